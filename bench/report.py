@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Print the benchmark table from the timings that run.sh collected.
+
+Exit status 1 when a target is missed, 0 otherwise.
+"""
+
+import argparse
+import csv
+import json
+import statistics
+import sys
+
+MIB = 1 << 20
+RSS_LIMIT_KB = 8 * 1024          # peak resident memory under 8 MiB
+STARTUP_LIMIT = 2.0              # tiny document within 2 x hello-world
+CALC_LIMIT_NS = 150.0            # evaluator plus number text per expression
+RATIO_LIMIT = {"usual-32M": 2.0, "dense-32M": 4.0, "usual-256M": 2.0}
+
+
+def load_runs(path):
+    docs = {}
+    with open(path, newline="") as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            d = docs.setdefault(row["doc"], {"bytes": int(row["bytes"]),
+                                             "evals": int(row["evaluations"]),
+                                             "zt": [], "zm": [], "gt": [], "gm": []})
+            d["zt"].append(int(row["zembu_us"]) / 1e6)
+            d["zm"].append(int(row["zembu_maxrss_kb"]))
+            d["gt"].append(int(row["grep_us"]) / 1e6)
+            d["gm"].append(int(row["grep_maxrss_kb"]))
+    return docs
+
+
+def calc_ns(path):
+    """Median ns per expression of each bench_calc benchmark."""
+    out = {}
+    with open(path) as f:
+        data = json.load(f)
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median" or "per_expr" not in b:
+            continue
+        out[b.get("run_name", b["name"])] = b["per_expr"] * 1e9
+    return out
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--results", required=True)
+    ap.add_argument("--startup", required=True)
+    ap.add_argument("--calc")
+    ap.add_argument("--hyperfine", default="1")
+    args = ap.parse_args(argv)
+
+    docs = load_runs(args.results)
+    checks = []
+
+    hdr = ("document", "MiB", "evals", "runs", "median s", "MiB/s",
+           "Mevals/s", "peak RSS", "grep s", "x grep", "target")
+    rows = []
+    for name, d in docs.items():
+        zt = statistics.median(d["zt"])
+        gt = statistics.median(d["gt"])
+        ratio = zt / gt
+        rss = max(d["zm"])
+        limit = RATIO_LIMIT.get(name)
+        target = ""
+        if limit is not None:
+            ok = ratio <= limit
+            target = "%s <=%.1f" % ("ok  " if ok else "MISS", limit)
+            checks.append(("%s wall time / grep" % name,
+                           "%.2f (limit %.1f)" % (ratio, limit), ok))
+        checks.append(("%s peak RSS" % name, "%.2f MiB (limit 8)" % (rss / 1024),
+                       rss < RSS_LIMIT_KB))
+        rows.append((name, "%.1f" % (d["bytes"] / MIB), str(d["evals"]),
+                     str(len(d["zt"])), "%.3f" % zt,
+                     "%.1f" % (d["bytes"] / MIB / zt),
+                     "%.2f" % (d["evals"] / zt / 1e6),
+                     "%.2f MiB" % (rss / 1024), "%.3f" % gt,
+                     "%.2f" % ratio, target))
+
+    with open(args.startup) as f:
+        lines = f.read().split("\n")
+    hello_us, tiny_us = (int(x) for x in lines[0].split("\t"))
+    tiny_rss = int(lines[1])
+    startup_ratio = tiny_us / hello_us
+    checks.append(("tiny document / hello-world",
+                   "%.2f (limit %.1f)" % (startup_ratio, STARTUP_LIMIT),
+                   startup_ratio <= STARTUP_LIMIT))
+    checks.append(("tiny peak RSS", "%.2f MiB (limit 8)" % (tiny_rss / 1024),
+                   tiny_rss < RSS_LIMIT_KB))
+
+    widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(hdr)]
+    fmt = "  ".join("%%-%ds" % w if i == 0 else "%%%ds" % w
+                    for i, w in enumerate(widths))
+    print()
+    print(fmt % hdr)
+    print(fmt % tuple("-" * w for w in widths))
+    for r in rows:
+        print(fmt % r)
+    print()
+    print("start-up (median, %s): hello-world %.2f ms, zembu on a tiny document "
+          "%.2f ms (%.2f x), peak RSS %.2f MiB"
+          % ("hyperfine" if args.hyperfine == "1" else "shell loop",
+             hello_us / 1000, tiny_us / 1000, startup_ratio, tiny_rss / 1024))
+
+    if args.calc:
+        ns = calc_ns(args.calc)
+        print()
+        print("bench_calc, median ns per expression:")
+        for k, v in ns.items():
+            print("  %-24s %8.1f" % (k, v))
+        mix = ns.get("BM_EvalAndText/mix")
+        if mix is not None:
+            checks.append(("evaluator + number text", "%.1f ns (limit %.0f)"
+                           % (mix, CALC_LIMIT_NS), mix < CALC_LIMIT_NS))
+
+    print()
+    print("targets:")
+    for what, value, ok in checks:
+        print("  %-4s  %-32s %s" % ("ok" if ok else "MISS", what, value))
+    return 0 if all(ok for _, _, ok in checks) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
