@@ -8,9 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "calc/numtext.h"
@@ -51,7 +49,7 @@ const std::vector<Expr> kFunction =
 // Every register these expressions read holds a sensible non-zero value:
 // 0..99 positive, 100..169 of either sign, 170..199 within (-1, 1).
 void fill_registers() {
-    for (int r = 0; r < 402; ++r) {
+    for (int r = 0; r < nregisters; ++r) {
         if (r < 100)
             qovout[r] = 1.5 + r * 7.25;
         else if (r < 170)
@@ -61,21 +59,6 @@ void fill_registers() {
         else
             qovout[r] = 0.0;
     }
-}
-
-// The digits and the manner of shortening that the decimals code asks for.
-inline double shown_value(double v, int code, int* ndigits) {
-    if (code >= 1 && code <= 9) {
-        *ndigits = code - 1;
-        return v;
-    }
-    if (code <= -1 && code >= -9) {
-        *ndigits = -code - 1;
-        double s = std::pow(10.0, *ndigits);
-        return v >= 0 ? std::floor(v * s) / s : -std::floor(v * -s) / s;
-    }
-    *ndigits = 2;
-    return v;
 }
 
 void set_counter(benchmark::State& state, std::size_t n) {
@@ -96,14 +79,13 @@ void BM_Eval(benchmark::State& state, const std::vector<Expr>* exprs) {
 
 void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs) {
     fill_registers();
-    char out[512];
+    char out[numtextmax];
     for (auto _ : state) {
         for (const Expr& e : *exprs) {
             int r = qovfkt(e.text, e.len);
             if (r >= 0) {
-                int nd;
-                double v = shown_value(qovout[r], pointposition, &nd);
-                benchmark::DoNotOptimize(numtext(out, v, nd));
+                Shown sh = shownvalue(qovout[r], pointposition);
+                benchmark::DoNotOptimize(numtext(out, sh.value, sh.digits));
             }
         }
         benchmark::ClobberMemory();
@@ -123,7 +105,7 @@ void BM_NumText(benchmark::State& state) {
         v *= (i % 2 ? 1.7 : 1.37);
         if (v > 1e6) v = 0.00321;
     }
-    char out[512];
+    char out[numtextmax];
     for (auto _ : state) {
         for (std::size_t i = 0; i < values.size(); ++i)
             benchmark::DoNotOptimize(numtext(out, values[i], digits[i]));

@@ -23,9 +23,11 @@ def load_runs(path):
         for row in csv.DictReader(f, delimiter="\t"):
             d = docs.setdefault(row["doc"], {"bytes": int(row["bytes"]),
                                              "evals": int(row["evaluations"]),
-                                             "zt": [], "zm": [], "gt": [], "gm": []})
+                                             "zt": [], "zm": [], "zc": [],
+                                             "gt": [], "gm": []})
             d["zt"].append(int(row["zembu_us"]) / 1e6)
             d["zm"].append(int(row["zembu_maxrss_kb"]))
+            d["zc"].append(sum(float(x) for x in row["zembu_cpu_s"].split("+")))
             d["gt"].append(int(row["grep_us"]) / 1e6)
             d["gm"].append(int(row["grep_maxrss_kb"]))
     return docs
@@ -54,7 +56,7 @@ def main(argv):
     docs = load_runs(args.results)
     checks = []
 
-    hdr = ("document", "MiB", "evals", "runs", "median s", "MiB/s",
+    hdr = ("document", "MiB", "evals", "runs", "median s", "cpu s", "MiB/s",
            "Mevals/s", "peak RSS", "grep s", "x grep", "target")
     rows = []
     for name, d in docs.items():
@@ -73,6 +75,7 @@ def main(argv):
                        rss < RSS_LIMIT_KB))
         rows.append((name, "%.1f" % (d["bytes"] / MIB), str(d["evals"]),
                      str(len(d["zt"])), "%.3f" % zt,
+                     "%.2f" % statistics.median(d["zc"]),
                      "%.1f" % (d["bytes"] / MIB / zt),
                      "%.2f" % (d["evals"] / zt / 1e6),
                      "%.2f MiB" % (rss / 1024), "%.3f" % gt,
@@ -97,6 +100,9 @@ def main(argv):
     print(fmt % tuple("-" * w for w in widths))
     for r in rows:
         print(fmt % r)
+    print()
+    print("median s: wall time of zembu; cpu s: its user + system time (10 ms steps);")
+    print("x grep: median s over the median wall time of grep -c 'qov{' on the same file.")
     print()
     print("start-up (median, %s): hello-world %.2f ms, zembu on a tiny document "
           "%.2f ms (%.2f x), peak RSS %.2f MiB"

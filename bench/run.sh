@@ -28,7 +28,7 @@ usage() {
     cat <<'EOF'
 usage: bench/run.sh [--quick] [--runs N] [--seed N] [--out DIR] [--no-calc] [--check]
   --quick    skip the 256 MB document and run each document 3 times
-  --runs N   timed runs per document (default 5; 3 for 256 MB)
+  --runs N   timed runs per document (default 9 for 1 MB, 7 for 32 MB, 5 for 256 MB)
   --seed N   generator seed (default 1)
   --out DIR  work folder (default bench/out)
   --no-calc  do not build or run the Google Benchmark binary
@@ -104,14 +104,14 @@ cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 # --- documents --------------------------------------------------------------
 # name size density runs
 plan=(
-    "usual-1M 1M 200 ${runs:-5}"
-    "usual-32M 32M 200 ${runs:-5}"
-    "dense-32M 32M 30 ${runs:-5}"
+    "usual-1M 1M 200 ${runs:-9}"
+    "usual-32M 32M 200 ${runs:-7}"
+    "dense-32M 32M 30 ${runs:-7}"
 )
 if [ $quick = 1 ]; then
     plan=("usual-1M 1M 200 ${runs:-3}" "usual-32M 32M 200 ${runs:-3}" "dense-32M 32M 30 ${runs:-3}")
 else
-    plan+=("usual-256M 256M 200 ${runs:-3}")
+    plan+=("usual-256M 256M 200 ${runs:-5}")
 fi
 
 gendoc() {  # name size density
@@ -151,7 +151,7 @@ validate() {  # doc
 }
 
 results=$out/results.tsv
-printf 'doc\tbytes\tevaluations\trun\tzembu_us\tzembu_maxrss_kb\tgrep_us\tgrep_maxrss_kb\n' >"$results"
+printf 'doc\tbytes\tevaluations\trun\tzembu_us\tzembu_maxrss_kb\tzembu_cpu_s\tgrep_us\tgrep_maxrss_kb\tgrep_cpu_s\n' >"$results"
 
 # zembu and grep alternate run by run (grep first on odd runs), so a slow
 # moment of the machine hits both.  grep writes to a pipe: GNU grep stops at
@@ -166,23 +166,28 @@ measure() {  # name doc runs
     for ((i = 1; i <= n; i++)); do
         if ((i % 2)); then
             t0=$EPOCHREALTIME
-            /usr/bin/time -f %M -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
+            /usr/bin/time -f '%M %U %S' -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
             t1=$EPOCHREALTIME
             gt=$(($(usec "$t1") - $(usec "$t0")))
         fi
+        # Fresh output files: ext4 flushes a file that was emptied by its
+        # opening and written again when it is closed, so a run over the
+        # outputs of the previous run waits for the disk.
+        rm -f "${doc%.tex}.qog" "${doc%.tex}.qov"
         t0=$EPOCHREALTIME
-        /usr/bin/time -f %M -o "$out/zembu.mem" "$zembu" "$doc" >/dev/null </dev/null
+        /usr/bin/time -f '%M %U %S' -o "$out/zembu.mem" "$zembu" "$doc" >/dev/null </dev/null
         t1=$EPOCHREALTIME
         zt=$(($(usec "$t1") - $(usec "$t0")))
         if ! ((i % 2)); then
             t0=$EPOCHREALTIME
-            /usr/bin/time -f %M -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
+            /usr/bin/time -f '%M %U %S' -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
             t1=$EPOCHREALTIME
             gt=$(($(usec "$t1") - $(usec "$t0")))
         fi
-        zm=$(tail -n 1 "$out/zembu.mem")
-        gm=$(tail -n 1 "$out/grep.mem")
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$bytes" "$evals" "$i" "$zt" "$zm" "$gt" "$gm" >>"$results"
+        read -r zm zu zs < <(tail -n 1 "$out/zembu.mem")
+        read -r gm gu gs < <(tail -n 1 "$out/grep.mem")
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$bytes" "$evals" "$i" \
+            "$zt" "$zm" "$zu+$zs" "$gt" "$gm" "$gu+$gs" >>"$results"
     done
 }
 
@@ -196,8 +201,8 @@ done
 say "measuring start-up on a tiny document ..."
 validate "$tiny"
 startup=$out/startup.tsv
-/usr/bin/time -f %M -o "$out/zembu.mem" "$zembu" "$tiny" >/dev/null </dev/null
-tiny_rss=$(tail -n 1 "$out/zembu.mem")
+/usr/bin/time -f '%M %U %S' -o "$out/zembu.mem" "$zembu" "$tiny" >/dev/null </dev/null
+read -r tiny_rss _ < <(tail -n 1 "$out/zembu.mem")
 if [ $have_hyperfine = 1 ]; then
     hyperfine -N --style none --warmup 20 --runs 300 \
         --export-json "$out/startup.json" "$build/hello" "$zembu $tiny" >/dev/null 2>&1
@@ -225,7 +230,7 @@ if [ $calc = 1 ]; then
     say "running bench_calc ..."
     calcjson=$out/bench_calc.json
     "$build/bench_calc" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-        --benchmark_min_time=0.2 --benchmark_out="$calcjson" --benchmark_out_format=json \
+        --benchmark_min_time=0.5 --benchmark_out="$calcjson" --benchmark_out_format=json \
         >"$out/bench_calc.txt" 2>&1
 fi
 
