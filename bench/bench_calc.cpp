@@ -77,15 +77,21 @@ void BM_Eval(benchmark::State& state, const std::vector<Expr>* exprs) {
     set_counter(state, exprs->size());
 }
 
-void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs) {
+// with_log: also the six-digit number of the expression's log line, as the
+// scanner writes it for every expression.
+void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs, bool with_log) {
     fill_registers();
     char out[numtextmax];
+    char logfield[numtextmax];
     for (auto _ : state) {
         for (const Expr& e : *exprs) {
             int r = qovfkt(e.text, e.len);
             if (r >= 0) {
+                if (with_log) benchmark::DoNotOptimize(numtext(logfield, qovout[r], 6));
                 Shown sh = shownvalue(qovout[r], pointposition);
                 benchmark::DoNotOptimize(numtext(out, sh.value, sh.digits));
+            } else if (with_log) {
+                benchmark::DoNotOptimize(numtext(logfield, qovlastvalue, 6));
             }
         }
         benchmark::ClobberMemory();
@@ -116,7 +122,8 @@ void BM_NumText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_EvalAndText, mix, &kMix);
+BENCHMARK_CAPTURE(BM_EvalAndText, mix, &kMix, false);
+BENCHMARK_CAPTURE(BM_EvalAndText, mix_with_log, &kMix, true);
 BENCHMARK_CAPTURE(BM_Eval, mix, &kMix);
 BENCHMARK(BM_NumText);
 BENCHMARK_CAPTURE(BM_Eval, literal, &kLiteral);

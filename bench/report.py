@@ -115,9 +115,11 @@ def main(argv):
         print("bench_calc, median ns per expression:")
         for k, v in ns.items():
             print("  %-24s %8.1f" % (k, v))
-        mix = ns.get("BM_EvalAndText/mix")
+        # The target counts what every expression costs the calculator: the
+        # evaluation, the number of its log line and the one of its value line.
+        mix = ns.get("BM_EvalAndText/mix_with_log")
         if mix is not None:
-            checks.append(("evaluator + number text", "%.1f ns (limit %.0f)"
+            checks.append(("evaluator + number texts", "%.1f ns (limit %.0f)"
                            % (mix, CALC_LIMIT_NS), mix < CALC_LIMIT_NS))
 
     print()
