@@ -114,7 +114,7 @@ def main(argv):
         print()
         print("bench_calc, median ns per expression:")
         for k, v in ns.items():
-            print("  %-24s %8.1f" % (k, v))
+            print("  %-30s %8.1f" % (k, v))
         # The target counts what every expression costs the calculator: the
         # evaluation, the number of its log line and the one of its value line.
         mix = ns.get("BM_EvalAndText/mix_with_log")
