@@ -90,8 +90,10 @@ fi
 
 # --- build ------------------------------------------------------------------
 say "building release zembu in $build ..."
+bench_opt=OFF
+[ $calc = 1 ] && bench_opt=ON
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEMBU_TESTS=OFF \
-    -DZEMBU_BENCH=$([ $calc = 1 ] && echo ON || echo OFF) >"$out/cmake.log" 2>&1 ||
+    -DZEMBU_BENCH=$bench_opt >"$out/cmake.log" 2>&1 ||
     { cat "$out/cmake.log" >&2; exit 1; }
 targets=(zembu)
 [ $calc = 1 ] && targets+=(bench_calc)
