@@ -1,8 +1,67 @@
 #include "calc/numtext.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+__extension__ typedef unsigned __int128 S_u128;
+
+constexpr uint64_t S_pow10[] = {1,      10,      100,      1000,      10000,
+                                100000, 1000000, 10000000, 100000000};
+
+/// Exact fixed-point text for the common case: v = m * 2^e, and v * 10^n is
+/// rounded half to even in 128-bit integers. Returns -1 where the value is
+/// too large for that, so the general conversion serves.
+int S_fast(char *out, double v, int n) {
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  bool neg = bits >> 63;
+  int bexp = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  int e = -1074;
+  if (bexp != 0) {
+    m |= uint64_t{1} << 52;
+    e = bexp - 1075;
+  }
+  S_u128 x = static_cast<S_u128>(m) * S_pow10[n]; // below 2^80
+  S_u128 q;
+  if (e >= 0) {
+    if (e > 40) return -1;
+    q = x << e;
+  } else if (-e >= 100) {
+    q = 0; // below half a unit of the last digit
+  } else {
+    int s = -e;
+    q = x >> s;
+    S_u128 r = x & ((static_cast<S_u128>(1) << s) - 1);
+    S_u128 half = static_cast<S_u128>(1) << (s - 1);
+    if (r > half || (r == half && (q & 1))) ++q;
+  }
+  // The digits of q, at least n + 1 of them.
+  char d[48];
+  int k = 0;
+  while (q >> 64) {
+    d[k++] = static_cast<char>('0' + static_cast<int>(q % 10));
+    q /= 10;
+  }
+  for (uint64_t q64 = static_cast<uint64_t>(q); q64 > 0; q64 /= 10)
+    d[k++] = static_cast<char>('0' + static_cast<int>(q64 % 10));
+  bool zero = k == 0;
+  while (k < n + 1) d[k++] = '0';
+  int len = 0;
+  if (neg && !zero) out[len++] = '-';
+  for (int i = k - 1; i >= n; --i) out[len++] = d[i];
+  if (n > 0) {
+    out[len++] = '.';
+    for (int i = n - 1; i >= 0; --i) out[len++] = d[i];
+  }
+  return len;
+}
+
+} // namespace
 
 int numtext(char *out, double v, int n) {
   if (std::isnan(v)) {
@@ -17,6 +76,8 @@ int numtext(char *out, double v, int n) {
     std::memcpy(out, "Inf", 3);
     return 3;
   }
+  int fast = S_fast(out, v, n);
+  if (fast >= 0) return fast;
   // to_chars in fixed form is exact and rounds a tie to even, as printf does.
   auto r = std::to_chars(out, out + numtextmax, v, std::chars_format::fixed, n);
   int len = static_cast<int>(r.ptr - out);

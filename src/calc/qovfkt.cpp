@@ -4,6 +4,7 @@
 // by a decimals tail.
 #include "calc/qovfkt.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -58,8 +59,13 @@ double S_literal(const char *t, int from, int end) {
     }
   }
   num[n] = '\0';
-  // The text was checked above, so strtod sees only the forms allowed here.
-  return std::strtod(num, nullptr);
+  // The text was checked above, so the conversions see only the forms
+  // allowed here. A '+' is no part of what from_chars reads.
+  const char *first = num[0] == '+' ? num + 1 : num;
+  double v = 0;
+  auto r = std::from_chars(first, num + n, v);
+  if (r.ec == std::errc::result_out_of_range) return std::strtod(num, nullptr); // to Inf or 0
+  return v;
 }
 
 [[noreturn]] void S_fail(const char *what, std::string_view tail = "") {

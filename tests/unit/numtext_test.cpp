@@ -1,4 +1,8 @@
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -75,6 +79,43 @@ TEST_F(Valueline, FormAndCode) {
   qovfileempty();
   EXPECT_EQ(text(qovfile), "\\def\\@qov@tmp{3.14}\\or%\n\\def\\@qov@tmp{3}\\or%\n\\def\\@qov@tmp{}\\or%\n");
   EXPECT_EQ(pointposition, -1);
+}
+
+} // namespace
+
+namespace {
+
+double S_scale(int n) {
+  double s = 1;
+  while (n-- > 0) s *= 10;
+  return s;
+}
+
+// The number text must agree with an exact general conversion on every
+// value, not only on the ones written down above.
+TEST(Numtext, AgreesWithExactConversion) {
+  std::mt19937_64 rng(12345);
+  auto reference = [](double v, int n) {
+    char buf[numtextmax];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
+    std::string s(buf, r.ptr);
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    double v;
+    switch (i % 4) {
+    case 0: v = std::bit_cast<double>(rng()); break;                      // any bit pattern
+    case 1: v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 1000; break;
+    case 2: v = std::ldexp(static_cast<double>(rng() % 1000000), -static_cast<int>(rng() % 60)); break;
+    default: v = (static_cast<double>(rng() % 100000) + 0.5) / S_scale(static_cast<int>(rng() % 9)); break;
+    }
+    if (!std::isfinite(v)) continue;
+    int n = static_cast<int>(rng() % 9);
+    char out[numtextmax];
+    std::string got(out, static_cast<size_t>(numtext(out, v, n)));
+    ASSERT_EQ(got, reference(v, n)) << std::hexfloat << v << " n=" << n;
+  }
 }
 
 } // namespace
