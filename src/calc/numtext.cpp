@@ -1,5 +1,7 @@
 #include "calc/numtext.h"
 
+#include "common/digits.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -40,23 +42,27 @@ int S_fast(char *out, double v, int n) {
     S_u128 half = static_cast<S_u128>(1) << (s - 1);
     if (r > half || (r == half && (q & 1))) ++q;
   }
-  // The digits of q, at least n + 1 of them.
+  // The digits of q, at least n + 1 of them, end at the end of d.
   char d[48];
-  int k = 0;
+  char *end = d + sizeof d;
+  char *p = end;
   while (q >> 64) {
-    d[k++] = static_cast<char>('0' + static_cast<int>(q % 10));
+    *--p = static_cast<char>('0' + static_cast<int>(q % 10));
     q /= 10;
   }
-  for (uint64_t q64 = static_cast<uint64_t>(q); q64 > 0; q64 /= 10)
-    d[k++] = static_cast<char>('0' + static_cast<int>(q64 % 10));
-  bool zero = k == 0;
-  while (k < n + 1) d[k++] = '0';
+  uint64_t q64 = static_cast<uint64_t>(q);
+  bool zero = q64 == 0 && p == end;
+  if (q64 != 0 || p == end) p = writedigits(p, q64);
+  while (end - p < n + 1) *--p = '0';
   int len = 0;
   if (neg && !zero) out[len++] = '-';
-  for (int i = k - 1; i >= n; --i) out[len++] = d[i];
+  size_t whole = static_cast<size_t>(end - p - n);
+  std::memcpy(out + len, p, whole);
+  len += static_cast<int>(whole);
   if (n > 0) {
     out[len++] = '.';
-    for (int i = n - 1; i >= 0; --i) out[len++] = d[i];
+    std::memcpy(out + len, end - n, static_cast<size_t>(n));
+    len += n;
   }
   return len;
 }

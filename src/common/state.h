@@ -55,6 +55,8 @@ void resetstate();
 /// Writes a progress mark to the console. The console is flushed when a
 /// person could notice the marks, not after every one.
 void progress(char c);
+/// Flushes marks that have waited 100 ms; called as the reading goes on.
+void progresstick();
 
 /// Stores a name in umname. A name longer than umname holds keeps its first
 /// characters and ends in "...", so that the log shows the cut; only the

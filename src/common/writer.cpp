@@ -1,7 +1,8 @@
 #include "common/writer.h"
 
+#include "common/digits.h"
+
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,8 +71,11 @@ void Writer::makeroom(size_t n) {
 
 void Writer::putint(long v) {
   char t[24];
-  auto r = std::to_chars(t, t + sizeof t, v);
-  write(t, static_cast<size_t>(r.ptr - t));
+  char *end = t + sizeof t;
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char *p = writedigits(end, u);
+  if (v < 0) *--p = '-';
+  write(p, static_cast<size_t>(end - p));
 }
 
 bool Writer::close() {
