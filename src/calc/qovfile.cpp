@@ -1,15 +1,20 @@
 #include "calc/qovfile.h"
 
 #include "calc/numtext.h"
+
+#include <cstring>
 #include "common/state.h"
 
 void qovfileout(int reg) {
+  static constexpr char head[] = "\\def\\@qov@tmp{";
+  static constexpr char tail[] = "}\\or%\n";
   Shown s = shownvalue(qovout[reg], pointposition);
-  char num[numtextmax];
-  int n = numtext(num, s.value, s.digits);
-  qovfile.puts("\\def\\@qov@tmp{");
-  qovfile.write(num, static_cast<size_t>(n));
-  qovfile.puts("}\\or%\n");
+  char line[sizeof head + numtextmax + sizeof tail];
+  std::memcpy(line, head, sizeof head - 1);
+  size_t n = sizeof head - 1;
+  n += static_cast<size_t>(numtext(line + n, s.value, s.digits));
+  std::memcpy(line + n, tail, sizeof tail - 1);
+  qovfile.write(line, n + sizeof tail - 1);
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

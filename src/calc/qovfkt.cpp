@@ -4,6 +4,7 @@
 // by a decimals tail.
 #include "calc/qovfkt.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr int S_none = -1;
+
+/// The characters that a reading rule handles; all others belong to the token.
+constexpr auto S_special = [] {
+  std::array<bool, 256> a{};
+  for (unsigned char c : std::string_view("{:+-*/^elscta=>")) a[c] = true;
+  return a;
+}();
 
 /// Reads a register number from text[from..end): white space, then the
 /// longest run of digits; no digits give 0, too many give the largest int.
@@ -101,6 +109,7 @@ int qovfkt(const char *t, int len) {
 
   for (int i = 0; i < len; ++i) {
     char c = t[i];
+    if (!S_special[static_cast<unsigned char>(c)]) continue; // part of the token
     switch (c) {
     case '{':
       ts = i + 1;

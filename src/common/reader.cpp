@@ -130,3 +130,34 @@ int Reader::nextof(int a, int b) {
     if (d == eofchar || d == a || d == b) return d;
   }
 }
+
+int Reader::readto(int c, char *out, int max) {
+  int n = 0;
+  for (;;) {
+    if (pos == len) {
+      int d = refill();
+      if (d == eofchar) return -1;
+      if (d == c) return n;
+      if (n == max) return -2;
+      out[n++] = static_cast<char>(d);
+      continue;
+    }
+    size_t room = static_cast<size_t>(max - n);
+    size_t span = len - pos < room + 1 ? len - pos : room + 1; // one past room shows an overlong text
+    auto *p = static_cast<unsigned char *>(std::memchr(buf + pos, c, span));
+    if (p) {
+      size_t k = static_cast<size_t>(p - (buf + pos));
+      std::memcpy(out + n, buf + pos, k);
+      pos += k + 1;
+      return n + static_cast<int>(k);
+    }
+    if (span == room + 1) {
+      std::memcpy(out + n, buf + pos, room);
+      pos += span;
+      return -2;
+    }
+    std::memcpy(out + n, buf + pos, span);
+    n += static_cast<int>(span);
+    pos += span;
+  }
+}

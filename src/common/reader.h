@@ -35,6 +35,10 @@ struct Reader {
   bool skipto(int c);
   /// Returns the next byte that is one of a or b, or eofchar; all bytes before it are consumed.
   int nextof(int a, int b);
+  /// Reads up to and including the next byte c into out, without c. Returns
+  /// the length, -1 at end of file, or -2 when more than max bytes come
+  /// before c (then max + 1 bytes are consumed).
+  int readto(int c, char *out, int max);
 
 private:
   int refill();

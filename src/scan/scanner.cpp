@@ -1,8 +1,11 @@
 #include "scan/scanner.h"
 
+#include <cstring>
+
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
 #include "calc/qovfkt.h"
+#include "common/digits.h"
 #include "common/state.h"
 #include "scan/environ.h"
 #include "scan/include.h"
@@ -24,30 +27,41 @@ void S_expression(Reader &src) {
   progress('.');
   ++argcount;
   char text[exprlen + 1];
-  int n = 0;
-  for (;;) {
-    int c = src.get();
-    if (c == '}') break;
-    // An argument cut by the end of the file or by the length limit is not
-    // evaluated: half an expression would compute something else.
-    if (c == eofchar) S_exprerror("end of file before '}'");
-    if (n == exprlen) S_exprerror("more than 99 characters");
-    text[n++] = static_cast<char>(c);
-  }
+  // An argument cut by the end of the file or by the length limit is not
+  // evaluated: half an expression would compute something else.
+  int n = src.readto('}', text, exprlen);
+  if (n == -1) S_exprerror("end of file before '}'");
+  if (n == -2) S_exprerror("more than 99 characters");
   int r = qovfkt(text, n);
 
-  char num[numtextmax];
-  int k = numtext(num, r >= 0 ? qovout[r] : qovlastvalue, 6);
-  logfile.putint(argcount - 1);
-  logfile.put(' ');
-  logfile.write(text, static_cast<size_t>(n));
-  logfile.puts("}-> ");
-  logfile.putint(r);
-  logfile.puts(":=");
-  logfile.write(num, static_cast<size_t>(k));
-  logfile.puts(" (");
-  logfile.puts(operation);
-  logfile.puts(") \n");
+  // The log line "N text}-> R:=VALUE (OPERATION) ", built in one piece.
+  char line[exprlen + numtextmax + 64];
+  char *p = line;
+  char num[24];
+  char *e = num + sizeof num;
+  char *d = writedigits(e, static_cast<unsigned>(argcount - 1));
+  std::memcpy(p, d, static_cast<size_t>(e - d));
+  p += e - d;
+  *p++ = ' ';
+  std::memcpy(p, text, static_cast<size_t>(n));
+  p += n;
+  std::memcpy(p, "}-> ", 4);
+  p += 4;
+  if (r < 0) *p++ = '-';
+  d = writedigits(e, static_cast<unsigned>(r < 0 ? -r : r));
+  std::memcpy(p, d, static_cast<size_t>(e - d));
+  p += e - d;
+  *p++ = ':';
+  *p++ = '=';
+  p += numtext(p, r >= 0 ? qovout[r] : qovlastvalue, 6);
+  *p++ = ' ';
+  *p++ = '(';
+  size_t ol = std::strlen(operation);
+  std::memcpy(p, operation, ol);
+  p += ol;
+  std::memcpy(p, ") \n", 3);
+  p += 3;
+  logfile.write(line, static_cast<size_t>(p - line));
 
   if (r == noresult) {
     console.puts("\n> Error: > Error in expression ");
