@@ -42,9 +42,10 @@ int S_fast(char *out, double v, int n) {
     S_u128 half = static_cast<S_u128>(1) << (s - 1);
     if (r > half || (r == half && (q & 1))) ++q;
   }
-  // The digits of q, at least n + 1 of them, end at the end of d.
-  char d[48];
-  char *end = d + sizeof d;
+  // The digits of q, at least n + 1 of them, end at d + 48; the slack
+  // around them lets the copies below move fixed sizes.
+  char d[96];
+  char *end = d + 48;
   char *p = end;
   while (q >> 64) {
     *--p = static_cast<char>('0' + static_cast<int>(q % 10));
@@ -54,17 +55,16 @@ int S_fast(char *out, double v, int n) {
   bool zero = q64 == 0 && p == end;
   if (q64 != 0 || p == end) p = writedigits(p, q64);
   while (end - p < n + 1) *--p = '0';
-  int len = 0;
-  if (neg && !zero) out[len++] = '-';
-  size_t whole = static_cast<size_t>(end - p - n);
-  std::memcpy(out + len, p, whole);
-  len += static_cast<int>(whole);
+  char *o = out;
+  if (neg && !zero) *o++ = '-';
+  std::memcpy(o, p, 48);
+  o += end - p - n;
   if (n > 0) {
-    out[len++] = '.';
-    std::memcpy(out + len, end - n, static_cast<size_t>(n));
-    len += n;
+    *o++ = '.';
+    std::memcpy(o, end - n, 8);
+    o += n;
   }
-  return len;
+  return static_cast<int>(o - out);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,51 @@ int S_register(const char *t, int from, int end) {
 
 bool S_digit(char c) { return c >= '0' && c <= '9'; }
 
+/// The common literal, at most 15 significant digits and a small power of
+/// ten, is one exact integer times or divided by one exact power of ten, so
+/// a single rounding gives the correctly rounded double.
+bool S_quickliteral(const char *num, int n, double &out) {
+  static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int i = 0;
+  bool neg = false;
+  if (num[i] == '+' || num[i] == '-') neg = num[i++] == '-';
+  uint64_t m = 0;
+  int digits = 0, scale = 0;
+  for (; i < n && S_digit(num[i]); ++i)
+    if (m != 0 || num[i] != '0') {
+      m = m * 10 + static_cast<uint64_t>(num[i] - '0');
+      if (++digits > 15) return false;
+    }
+  if (i < n && num[i] == '.')
+    for (++i; i < n && S_digit(num[i]); ++i) {
+      --scale;
+      if (m != 0 || num[i] != '0') {
+        m = m * 10 + static_cast<uint64_t>(num[i] - '0');
+        if (++digits > 15) return false;
+      }
+    }
+  if (i < n) { // an exponent, checked before
+    ++i;
+    bool eneg = false;
+    if (num[i] == '+' || num[i] == '-') eneg = num[i++] == '-';
+    int e = 0;
+    for (; i < n; ++i) {
+      e = e * 10 + (num[i] - '0');
+      if (e > 400) return false;
+    }
+    scale += eneg ? -e : e;
+  }
+  double v = static_cast<double>(m);
+  if (m == 0) v = 0;
+  else if (scale >= 0 && scale <= 22) v *= pow10[scale];
+  else if (scale < 0 && scale >= -22) v /= pow10[-scale];
+  else return false;
+  out = neg ? -v : v;
+  return true;
+}
+
 /// Reads a decimal number from text[from..end): blanks and tabs, a sign,
 /// digits with an optional fraction, an optional exponent. Anything that is
 /// not a number gives 0.
@@ -67,6 +113,8 @@ double S_literal(const char *t, int from, int end) {
     }
   }
   num[n] = '\0';
+  double quick;
+  if (S_quickliteral(num, n, quick)) return quick;
   // The text was checked above, so the conversions see only the forms
   // allowed here. A '+' is no part of what from_chars reads.
   const char *first = num[0] == '+' ? num + 1 : num;

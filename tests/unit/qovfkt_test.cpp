@@ -1,4 +1,8 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
 #include <utility>
@@ -174,6 +178,37 @@ TEST_F(Qovfkt, ErrorsEndTheRunWithStatus3) {
     EXPECT_EQ(status, 3) << c.text;
     EXPECT_EQ(text(logfile), c.message) << c.text;
     EXPECT_EQ(text(console), c.message) << c.text;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Literals must come out correctly rounded, as strtod reads them.
+TEST_F(Qovfkt, LiteralsAreCorrectlyRounded) {
+  std::mt19937_64 rng(7);
+  auto digits = [&](int k) {
+    std::string s;
+    for (int i = 0; i < k; ++i) s += static_cast<char>('0' + rng() % 10);
+    return s;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::string lit;
+    if (rng() % 3 == 0) lit += rng() % 2 ? "-" : "+";
+    lit += digits(static_cast<int>(rng() % 20));
+    if (rng() % 2) lit += "." + digits(static_cast<int>(rng() % 20));
+    if (rng() % 3 == 0) {
+      lit += "E";
+      if (rng() % 2) lit += rng() % 2 ? "-" : "+";
+      lit += std::to_string(rng() % 40);
+    }
+    double want = std::strtod(lit.c_str(), nullptr);
+    qovout[5] = 0; // an empty literal stores nothing
+    ASSERT_EQ(eval("5:" + lit + ">"), 5) << lit;
+    if (lit.find_first_of("0123456789") == std::string::npos || lit.find_first_of("0123456789") > lit.find('E'))
+      want = 0; // no digit before the exponent: no number
+    ASSERT_EQ(std::bit_cast<uint64_t>(qovout[5]), std::bit_cast<uint64_t>(want)) << "literal " << lit << " got " << qovout[5];
   }
 }
 
