@@ -9,12 +9,12 @@ void qovfileout(int reg) {
   static constexpr char head[] = "\\def\\@qov@tmp{";
   static constexpr char tail[] = "}\\or%\n";
   Shown s = shownvalue(qovout[reg], pointposition);
-  char line[sizeof head + numtextmax + sizeof tail];
+  char *line = qovfile.reserve(sizeof head + numtextmax + sizeof tail);
   std::memcpy(line, head, sizeof head - 1);
   size_t n = sizeof head - 1;
   n += static_cast<size_t>(numtext(line + n, s.value, s.digits));
   std::memcpy(line + n, tail, sizeof tail - 1);
-  qovfile.write(line, n + sizeof tail - 1);
+  qovfile.commit(n + sizeof tail - 1);
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

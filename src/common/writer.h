@@ -34,6 +34,13 @@ struct Writer {
     len += n;
   }
   void puts(std::string_view s) { write(s.data(), s.size()); }
+  /// Room for at most n bytes to be written in place; commit() says how
+  /// many were. Lines are built straight into the buffer this way.
+  char *reserve(size_t n) {
+    if (cap - len < n) makeroom(n);
+    return buf + len;
+  }
+  void commit(size_t n) { len += n; }
   void putint(long v);
   bool flush();
 

@@ -34,34 +34,33 @@ void S_expression(Reader &src) {
   if (n == -2) S_exprerror("more than 99 characters");
   int r = qovfkt(text, n);
 
-  // The log line "N text}-> R:=VALUE (OPERATION) ", built in one piece.
-  char line[exprlen + numtextmax + 64];
+  // The log line "N text}-> R:=VALUE (OPERATION) ", built in place. The
+  // copies move fixed sizes: the buffers they read have room beyond the text.
+  char *line = logfile.reserve(exprlen + numtextmax + 128);
   char *p = line;
-  char num[24];
-  char *e = num + sizeof num;
+  char num[32];
+  char *e = num + 16;
   char *d = writedigits(e, static_cast<unsigned>(argcount - 1));
-  std::memcpy(p, d, static_cast<size_t>(e - d));
+  std::memcpy(p, d, 16);
   p += e - d;
   *p++ = ' ';
-  std::memcpy(p, text, static_cast<size_t>(n));
+  std::memcpy(p, text, sizeof text);
   p += n;
-  std::memcpy(p, "}-> ", 4);
-  p += 4;
-  if (r < 0) *p++ = '-';
+  std::memcpy(p, "}-> -", 5);
+  p += r < 0 ? 5 : 4;
   d = writedigits(e, static_cast<unsigned>(r < 0 ? -r : r));
-  std::memcpy(p, d, static_cast<size_t>(e - d));
+  std::memcpy(p, d, 16);
   p += e - d;
   *p++ = ':';
   *p++ = '=';
   p += numtext(p, r >= 0 ? qovout[r] : qovlastvalue, 6);
   *p++ = ' ';
   *p++ = '(';
-  size_t ol = std::strlen(operation);
-  std::memcpy(p, operation, ol);
-  p += ol;
+  std::memcpy(p, operation, sizeof operation);
+  p += std::strlen(operation);
   std::memcpy(p, ") \n", 3);
   p += 3;
-  logfile.write(line, static_cast<size_t>(p - line));
+  logfile.commit(static_cast<size_t>(p - line));
 
   if (r == noresult) {
     console.puts("\n> Error: > Error in expression ");
