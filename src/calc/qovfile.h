@@ -1,0 +1,10 @@
+// The output file: a LaTeX include file whose macro \@qov@include picks
+// one value line by its number.
+#pragma once
+
+/// Writes the value line for a register under pointposition.
+void qovfileout(int reg);
+/// Writes the value line of an expression that asked for no output.
+void qovfileempty();
+void qovheader(const char *name, const char *date);
+void qovtrailer(const char *name);

@@ -1,0 +1,14 @@
+// The expression evaluator: one \qov argument against the register bank.
+#pragma once
+
+constexpr int noresult = -1; // ended with '>' but chose no register
+constexpr int nooutput = -2; // computed without asking for output
+
+/// Evaluates text[0..len) and returns the register to show, noresult or
+/// nooutput. Sets operation and pointposition. An expression that cannot be
+/// evaluated ends the run with status 3.
+int qovfkt(const char *text, int len);
+
+/// Ends the run for the expression argcount with a message already formatted
+/// for it: to the log, then to the console, then status 3.
+[[noreturn]] void qoverror(const char *msg, int msglen);

@@ -1,0 +1,10 @@
+// Ending the run. Every error message is written before these are called.
+#pragma once
+
+/// Flushes the files, waits for one character from standard input, exits.
+[[noreturn]] void errexit(int status);
+/// Flushes the files and exits without waiting.
+[[noreturn]] void quit(int status);
+/// Tests replace the exit with their own handler (which must not return).
+using Exithook = void (*)(int status);
+extern Exithook exithook;

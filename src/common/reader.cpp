@@ -1,0 +1,103 @@
+#include "common/reader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t S_bufsize = 64 * 1024;
+}
+
+bool Reader::open(const char *name) {
+  close();
+  int f;
+  do f = ::open(name, O_RDONLY | O_CLOEXEC);
+  while (f < 0 && errno == EINTR);
+  if (f < 0) return false;
+  struct stat st;
+  if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(f);
+    return false;
+  }
+  buf = static_cast<unsigned char *>(std::malloc(S_bufsize));
+  if (!buf) {
+    ::close(f);
+    return false;
+  }
+  fd = f;
+  pos = len = 0;
+  base = 0;
+  failed = false;
+  return true;
+}
+
+void Reader::close() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  std::free(buf);
+  buf = nullptr;
+  pos = len = 0;
+}
+
+int Reader::refill() {
+  if (fd < 0 || failed) return eofchar;
+  base += static_cast<int64_t>(len);
+  pos = len = 0;
+  ssize_t n;
+  do n = ::read(fd, buf, S_bufsize);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) failed = true;
+  if (n <= 0) return eofchar;
+  len = static_cast<size_t>(n);
+  return buf[pos++];
+}
+
+bool Reader::seek(int64_t off) {
+  if (off >= base && off <= base + static_cast<int64_t>(len)) {
+    pos = static_cast<size_t>(off - base);
+    return true;
+  }
+  if (fd < 0 || lseek(fd, off, SEEK_SET) != off) return false;
+  base = off;
+  pos = len = 0;
+  failed = false;
+  return true;
+}
+
+bool Reader::identity(uint64_t &dev, uint64_t &ino) const {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+
+bool Reader::skipto(int c) {
+  for (;;) {
+    if (pos < len) {
+      auto *p = static_cast<unsigned char *>(std::memchr(buf + pos, c, len - pos));
+      if (p) {
+        pos = static_cast<size_t>(p - buf) + 1;
+        return true;
+      }
+      pos = len;
+    }
+    int d = refill();
+    if (d == eofchar) return false;
+    if (d == c) return true;
+  }
+}
+
+int Reader::nextof(int a, int b) {
+  for (;;) {
+    while (pos < len) {
+      int d = buf[pos++];
+      if (d == a || d == b) return d;
+    }
+    int d = refill();
+    if (d == eofchar || d == a || d == b) return d;
+  }
+}

@@ -1,0 +1,53 @@
+#include "common/state.h"
+
+#include <chrono>
+#include <cstring>
+
+double qovout[nregisters];
+char operation[16];
+int pointposition;
+int argcount;
+char umname[namelen + 1];
+std::string ionlyarg;
+double qovlastvalue;
+std::vector<Muscan> muscanstack;
+std::vector<Fileid> scanchain;
+
+Writer logfile;
+Writer qovfile;
+Writer console;
+
+void resetstate() {
+  std::memset(qovout, 0, sizeof qovout);
+  std::memset(operation, 0, sizeof operation);
+  pointposition = 0;
+  argcount = 0;
+  std::memset(umname, 0, sizeof umname);
+  ionlyarg = "NULL";
+  qovlastvalue = 0;
+  muscanstack.clear();
+  scanchain.clear();
+}
+
+namespace {
+std::chrono::steady_clock::time_point S_lastflush;
+}
+
+void progress(char c) {
+  console.put(c);
+  auto now = std::chrono::steady_clock::now();
+  if (now - S_lastflush >= std::chrono::milliseconds(100)) {
+    console.flush();
+    S_lastflush = now;
+  }
+}
+
+void setumname(const char *s, size_t n) {
+  if (n <= namelen) {
+    std::memcpy(umname, s, n);
+    umname[n] = '\0';
+    return;
+  }
+  std::memcpy(umname, s, namelen - 3);
+  std::memcpy(umname + namelen - 3, "...", 4);
+}

@@ -1,0 +1,62 @@
+// The run state that the driver, the scanner and the calculator share.
+// It lives for the whole run; resetstate() puts it back to the start of a
+// run, so that in-process tests do not leak into each other.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/writer.h"
+
+constexpr int nregisters = 402;
+constexpr int defaultregister = 399;
+constexpr int lastnamedregister = 400;
+constexpr int namelen = 19;    // umname holds at most this many characters
+constexpr int exprlen = 99;    // a \qov argument holds at most this many characters
+constexpr int filenamelen = 259; // longest file name the program opens
+constexpr int ionlylen = 1023; // longest \includeonly list
+
+extern double qovout[nregisters];
+extern char operation[16];
+extern int pointposition;
+extern int argcount;
+extern char umname[namelen + 1];
+/// The list of the last \includeonly, or "NULL" while there is none.
+extern std::string ionlyarg;
+/// The accumulator of the last evaluation, rounded to double; the log shows it
+/// for an expression that names no register to show.
+extern double qovlastvalue;
+
+/// The saved state of one tabularx environment whose passes are under way.
+struct Muscan {
+  double muscansave[nregisters];
+  int muscancount;
+  int64_t muscanpointer; // reader offset just after \begin{tabularx}
+  int muscanint;         // passes finished: 0, 1 or 2
+  size_t filedepth;      // the file that holds the begin: its place in scanchain
+};
+/// One entry per open tabularx environment, innermost last.
+extern std::vector<Muscan> muscanstack;
+
+/// The files being scanned, the main file first and the innermost last,
+/// each by device and inode: a file met again in this chain includes itself.
+struct Fileid {
+  uint64_t dev, ino;
+};
+extern std::vector<Fileid> scanchain;
+
+extern Writer logfile;
+extern Writer qovfile;
+extern Writer console;
+
+void resetstate();
+
+/// Writes a progress mark to the console. The console is flushed when a
+/// person could notice the marks, not after every one.
+void progress(char c);
+
+/// Stores a name in umname. A name longer than umname holds keeps its first
+/// characters and ends in "...", so that the log shows the cut; only the
+/// first eight characters of a name ever decide anything.
+void setumname(const char *s, size_t n);

@@ -1,0 +1,84 @@
+#include "common/writer.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t S_bufsize = 64 * 1024;
+}
+
+bool Writer::open(const char *name) {
+  int f;
+  do f = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (f < 0 && errno == EINTR);
+  if (f < 0) return false;
+  attach(f);
+  return true;
+}
+
+void Writer::attach(int f) {
+  fd = f;
+  if (!buf) {
+    buf = static_cast<char *>(std::malloc(S_bufsize));
+    cap = buf ? S_bufsize : 0;
+  }
+  len = 0;
+  markat = npos;
+  failed = false;
+}
+
+Writer::~Writer() { std::free(buf); }
+
+bool Writer::writeout(size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd, buf + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      failed = true;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  std::memmove(buf, buf + n, len - n);
+  len -= n;
+  return !failed;
+}
+
+bool Writer::flush() {
+  if (fd < 0) return !failed;
+  // Whatever stands after a mark stays in the buffer, so it can still be taken back.
+  size_t n = markat == npos ? len : markat;
+  if (n > 0) writeout(n);
+  if (markat != npos) markat = 0;
+  return !failed;
+}
+
+void Writer::makeroom(size_t n) {
+  flush();
+  if (cap - len >= n) return;
+  size_t want = cap ? cap : S_bufsize;
+  while (want - len < n) want *= 2;
+  char *b = static_cast<char *>(std::realloc(buf, want));
+  if (!b) std::abort();
+  buf = b;
+  cap = want;
+}
+
+void Writer::putint(long v) {
+  char t[24];
+  auto r = std::to_chars(t, t + sizeof t, v);
+  write(t, static_cast<size_t>(r.ptr - t));
+}
+
+bool Writer::close() {
+  if (fd < 0) return !failed;
+  markat = npos;
+  flush();
+  if (fd > 2 && ::close(fd) != 0) failed = true;
+  fd = -1;
+  return !failed;
+}

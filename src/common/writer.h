@@ -1,0 +1,50 @@
+// A buffered writer over a file descriptor. The log needs to take back
+// the line it has just written (a tabularx pass line replaces it), so the
+// writer can keep everything after a mark in its buffer until the mark is
+// dropped.
+#pragma once
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+struct Writer {
+  int fd = -1;
+  char *buf = nullptr;
+  size_t len = 0;
+  size_t cap = 0;
+  size_t markat = npos; // start of the line that may be taken back
+  bool failed = false;  // a write failed; the data is lost
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  /// Creates or empties the file; false when it cannot be opened.
+  bool open(const char *name);
+  /// Writes to an already open descriptor (the console).
+  void attach(int f);
+  /// Flushes and closes; false when any write has failed.
+  bool close();
+  ~Writer();
+
+  void put(char c) {
+    if (len == cap) makeroom(1);
+    buf[len++] = c;
+  }
+  void write(const char *s, size_t n) {
+    if (cap - len < n) makeroom(n);
+    std::memcpy(buf + len, s, n);
+    len += n;
+  }
+  void puts(std::string_view s) { write(s.data(), s.size()); }
+  void putint(long v);
+  bool flush();
+
+  void mark() { markat = len; }
+  void unmark() { markat = npos; }
+  /// Drops everything written since mark().
+  void retract() {
+    if (markat != npos) len = markat;
+  }
+
+private:
+  void makeroom(size_t n);
+  bool writeout(size_t n);
+};

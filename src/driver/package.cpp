@@ -1,0 +1,48 @@
+#include "driver/package.h"
+
+#include <cstring>
+
+#include "common/errexit.h"
+#include "common/state.h"
+
+int package(Reader &src) {
+  for (const char *w = "sepackage"; *w; ++w)
+    if (src.get() != *w) return 0;
+  // Whatever stands before the brace (an optional argument, blanks) is skipped.
+  if (!src.skipto('{')) return 0;
+  char name[namelen];
+  size_t n = 0;
+  int c;
+  while ((c = src.get()) != '}') {
+    if (c == eofchar) return 0;
+    // Only the first five characters decide; a longer list is held in part.
+    if (n < namelen) name[n] = static_cast<char>(c);
+    ++n;
+  }
+  setumname(name, n);
+  return 1;
+}
+
+void packagepass(Reader &src) {
+  for (;;) {
+    int c = src.get();
+    if (c == eofchar) break;
+    if (c == '%') {
+      if (!src.skipto('\n')) break;
+      continue;
+    }
+    if (c != '\\') continue;
+    c = src.get(); // consumed whatever it is: "\%" and "\\" start nothing
+    if (c == 'u' && package(src) == 1 && std::strncmp(umname, "zembu", 5) == 0) {
+      logfile.puts("zembu.sty found!\n");
+      console.puts("> package zembu.sty found.");
+      return;
+    }
+  }
+  logfile.puts("> Error: Package zembu.sty not found!");
+  console.puts("> Error:   no package zembu.sty? \n         expression ");
+  console.puts("\\usepackage");
+  console.puts("{zembu}");
+  console.puts(" not found!\n");
+  errexit(4);
+}

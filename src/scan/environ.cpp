@@ -1,0 +1,59 @@
+#include "scan/environ.h"
+
+#include "common/state.h"
+#include "scan/multiscan.h"
+
+namespace {
+
+/// Matches the rest of a command word and its opening brace.
+bool S_word(Reader &src, const char *rest) {
+  for (; *rest; ++rest)
+    if (src.get() != *rest) return false;
+  return src.get() == '{';
+}
+
+void S_logname(const char *close) {
+  logfile.puts(umname);
+  logfile.puts(close);
+}
+
+} // namespace
+
+bool readname(Reader &src) {
+  char name[namelen];
+  size_t n = 0;
+  for (;;) {
+    int c = src.get();
+    if (c == '}' || c == eofchar) {
+      setumname(name, n);
+      return c == '}';
+    }
+    if (n < namelen) name[n] = static_cast<char>(c);
+    ++n;
+  }
+}
+
+int begin(Reader &src) {
+  if (!S_word(src, "egin")) return 0;
+  logfile.puts("\\begin{");
+  if (!readname(src)) {
+    S_logname(" (end of file)\n");
+    return 0;
+  }
+  S_logname("}\n");
+  multiscan('b', src);
+  return 1;
+}
+
+int endenv(int flag, Reader &src) {
+  if (!S_word(src, "nd")) return 0;
+  if (flag == 1) return readname(src) ? 1 : 0;
+  // The end line may be taken back at once and replaced by a pass line.
+  logfile.mark();
+  logfile.puts("\\end{");
+  bool whole = readname(src);
+  S_logname(whole ? "}\n" : " (end of file)\n");
+  if (whole) multiscan('e', src);
+  logfile.unmark();
+  return whole ? 1 : 0;
+}

@@ -1,0 +1,50 @@
+#include "scan/multiscan.h"
+
+#include <cstring>
+
+#include "common/errexit.h"
+#include "common/state.h"
+
+void multiscan(char step, Reader &src) {
+  if (std::strncmp(umname, "tabularx", 8) != 0) return;
+  const size_t depth = scanchain.size() - 1;
+
+  if (step == 'b') {
+    // Each nesting level triples the reading of what it holds.
+    if (muscanstack.size() >= tabularxdepth) {
+      const char *msg = "\n> Error:   tabularx environments nested more than 8 deep \n";
+      logfile.puts(msg);
+      console.puts(msg);
+      errexit(4);
+    }
+    Muscan &m = muscanstack.emplace_back();
+    std::memcpy(m.muscansave, qovout, sizeof qovout);
+    m.muscancount = argcount;
+    m.muscanpointer = src.tell();
+    m.muscanint = 0;
+    m.filedepth = depth;
+    logfile.puts("tabularx: scan 1 \n");
+    return;
+  }
+
+  // An end that closes no pass under way in this file is left as it is.
+  if (muscanstack.empty() || muscanstack.back().filedepth != depth) return;
+  Muscan &m = muscanstack.back();
+  if (++m.muscanint == 3) {
+    muscanstack.pop_back();
+    return;
+  }
+  std::memcpy(qovout, m.muscansave, sizeof qovout);
+  argcount = m.muscancount;
+  if (!src.seek(m.muscanpointer)) {
+    const char *msg = "\n> Error:   could not read a tabularx body again \n";
+    logfile.puts(msg);
+    console.puts(msg);
+    errexit(2);
+  }
+  // The pass line takes the place of the end line just written.
+  logfile.retract();
+  logfile.puts("tabularx: scan ");
+  logfile.putint(m.muscanint + 1);
+  logfile.put('\n');
+}

@@ -1,0 +1,180 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calc/qovfkt.h"
+#include "runstate.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct Case {
+  const char *text;
+  int result;
+  const char *operation;
+  int pointposition;
+  std::vector<std::pair<int, double>> changed; // every other register keeps its value
+};
+
+class Qovfkt : public RunState {
+protected:
+  void SetUp() override {
+    RunState::SetUp();
+    qovout[1] = 3;
+    qovout[2] = 4;
+    qovout[6] = 0.5;
+    argcount = 1;
+  }
+  int eval(const std::string &t) { return qovfkt(t.data(), static_cast<int>(t.size())); }
+
+  void check(const Case &c) {
+    double before[nregisters];
+    std::copy(qovout, qovout + nregisters, before);
+    int r = eval(c.text);
+    EXPECT_EQ(r, c.result) << c.text;
+    EXPECT_STREQ(operation, c.operation) << c.text;
+    EXPECT_EQ(pointposition, c.pointposition) << c.text;
+    for (auto [reg, v] : c.changed) before[reg] = v;
+    for (int i = 0; i < nregisters; ++i) {
+      if (std::isnan(before[i])) EXPECT_TRUE(std::isnan(qovout[i])) << c.text << " register " << i;
+      else EXPECT_EQ(qovout[i], before[i]) << c.text << " register " << i;
+    }
+  }
+};
+
+TEST_F(Qovfkt, Forms) {
+  const Case cases[] = {
+      {"5:>", 5, ">", 0, {}},
+      {"5:2.5>", 5, ">", 0, {{5, 2.5}}},
+      {"5:-2.5>.1", 5, ">", 2, {{5, -2.5}}},
+      {"5:2.5=", nooutput, "n=", 0, {{5, 2.5}}},
+      {"1:2:+=3:>", 3, "+>", 0, {{3, 7}}},
+      {"1:2:-=3:>,2", 3, "->", -3, {{3, -1}}},
+      {"1:2:^=3:>", 3, "^>", 0, {{3, 81}}},
+      {"1:2:/=3:", nooutput, "/=", 0, {{3, 0.75}}},
+      {"1:2:*=>", 399, "*>", 0, {{399, 12}}},
+      {"1:+2:=>", 399, "+>", 0, {{399, 7}}},
+      {"+ 1 : 2 :=>", 399, "+>", 0, {{399, 7}}},
+      {"1:exp=3:>", 3, "e>", 0, {{3, std::exp(3.0)}}},
+      {"1:ln=>", 399, "l>", 0, {{399, std::log(3.0)}}},
+      {"1:log=>", 399, "l>", 0, {{399, std::log10(3.0)}}},
+      {"6:sin=>", 399, "s>", 0, {{399, static_cast<double>(sinl(0.5L))}}},
+      {"6:cos=>", 399, "c>", 0, {{399, static_cast<double>(cosl(0.5L))}}},
+      {"6:tan=>", 399, "t>", 0, {{399, std::tan(0.5)}}},
+      {"6:asin=>", 399, "a>", 0, {{399, std::asin(0.5)}}},
+      {"6:acos=3:>,0", 3, "a>", -1, {{3, std::acos(0.5)}}},
+      {"6:atan=3:", nooutput, "a=", 0, {{3, std::atan(0.5)}}},
+      {"*>", noresult, "*", 0, {}},
+      {"7:>", 7, ">", 0, {}},
+      {"400:2.5>", 400, ">", 0, {{400, 2.5}}},
+  };
+  for (const Case &c : cases) check(c);
+}
+
+TEST_F(Qovfkt, TextsOutsideTheForms) {
+  const Case cases[] = {
+      // '+' has no ':' after it: a literal 0 goes to register 1 at the '='.
+      {"1:2:*>", 399, "*>", 0, {{399, 0}}},
+      // The target is named before '=': it receives 0, the sum goes nowhere.
+      {"1:2:3:+=>", 3, "+>", 0, {{3, 0}}},
+      {"+1:>", noresult, "+", 0, {}},
+      {"5: >", 5, ">", 0, {{5, 0}}},
+      {"x:>", 0, ">", 0, {}},
+      {"3.7:>", 3, ">", 0, {}},
+      {"5:1E3>", 5, ">", 0, {{5, 1000}}},
+      {"5:2.5=>", 5, ">", 0, {{5, 2.5}}},
+      {"12+1:2:=3:>", 3, "+>", 0, {{3, 7}}},
+      {"{5:2.5>", 5, ">", 0, {{5, 2.5}}},
+      {"5:{2.5>", 5, ">", 0, {{5, 2.5}}},
+      {"5:\n2.5>", 5, ">", 0, {{5, 0}}},
+      {"5: \t+2.5E-1>", 5, ">", 0, {{5, 0.25}}},
+      {"5:.5>", 5, ">", 0, {{5, 0.5}}},
+      {"5:5.>", 5, ">", 0, {{5, 5}}},
+      {"5:1E>", 5, ">", 0, {{5, 1}}},
+      {"5:1E+>", 5, ">", 0, {{5, 1}}},
+      {"5:-.E3>", 5, ">", 0, {{5, 0}}},
+      {"5:inf>", 5, ">", 0, {{5, 0}}},
+      {"5:0x10>", 5, ">", 0, {{5, 0}}},
+      {"5:1E999>", 5, ">", 0, {{5, inf}}},
+      {"5:-1E999>", 5, ">", 0, {{5, -inf}}},
+      {" 5 :>", 5, ">", 0, {}},
+      {"\n5:>", 5, ">", 0, {}},
+      {"5:>.12", 5, ">", 2, {}},
+      {"5:>.", 5, ">", 1, {}},
+      {"5:>,x", 5, ">", -1, {}},
+      {"5:>,9", 5, ">", -10, {}},
+      {"5:>x.3", 5, ">", 0, {}},
+      {"1:2:+=3:>.2 trailing text", 3, "+>", 3, {{3, 7}}},
+      {"1:2:/=>", 399, "/>", 0, {{399, 0.75}}},
+      {"1:0:/=>", 399, "/>", 0, {{399, inf}}},
+      {"0:ln=>", 399, "l>", 0, {{399, -inf}}},
+      {"1:-0:-=3:>", 3, "->", 0, {{3, 3}}},
+      // A literal '=' before any register stores nowhere and shows nothing.
+      {"2.5=", nooutput, "n=", 0, {}},
+      // A lone 'l' after "cos" in the same text finds the 'o' that "cos" left.
+      {"1:cosl=>", 399, "l>", 0, {{399, std::log10(3.0)}}},
+  };
+  for (const Case &c : cases) check(c);
+}
+
+TEST_F(Qovfkt, OperationKeepsBytesAcrossExpressions) {
+  EXPECT_EQ(eval("6:asin=>"), 399);
+  EXPECT_STREQ(operation, "a>");
+  // Byte 1 is '>' now: neither "ln" nor "log" is selected, and the
+  // accumulator stays 0.
+  EXPECT_EQ(eval("1:l=>"), 399);
+  EXPECT_STREQ(operation, "l>");
+  EXPECT_EQ(qovout[399], 0.0);
+  EXPECT_EQ(std::string(operation + 3, 2), std::string("n\0", 2));
+}
+
+// Operations without a numeric result leave NaN, which the number text shows.
+TEST_F(Qovfkt, OperationsWithoutANumberGiveNaN) {
+  qovout[7] = -1;
+  qovout[8] = inf;
+  for (const char *t : {"0:0:/=>", "7:ln=>", "7:log=>", "1:asin=>", "1:acos=>", "7:6:^=>",
+                        "8:-8:=>", "8:0:*=>", "8:sin=>", "8:tan=>"}) {
+    qovout[399] = 0;
+    EXPECT_EQ(eval(t), 399) << t;
+    EXPECT_TRUE(std::isnan(qovout[399])) << t;
+  }
+}
+
+struct Failing {
+  const char *text;
+  const char *message;
+};
+
+TEST_F(Qovfkt, ErrorsEndTheRunWithStatus3) {
+  const Failing cases[] = {
+      {"1:2:*=3:4:", "\n> Error: to many arguments found in expression 12\n"},
+      {"401:>", "\n> Error: overload argument1 in expression 12\n"},
+      {"99999999999:>", "\n> Error: overload argument1 in expression 12\n"},
+      {"1:401:", "\n> Error: overload argument2 in expression 12\n"},
+      {"1:2:*=401:", "\n> Error: overload argument 3 in expression 12\n"},
+      {"1:2:+=>", "\n> Error: > Error in expression 12\n"},
+      {"2.5=>", "\n> Error: > Error in expression 12\n"},
+      {">.12", "\n> Error: > Error in expression 12\n"},
+      {"", "\n> Error: > Error in expression 12 }\n"},
+      {"1:e=>", "\n> Error: > Error in expression 12 1:e=>}\n"},
+      {"5:1e3>", "\n> Error: > Error in expression 12 5:1e3>}\n"},
+  };
+  for (const Failing &c : cases) {
+    SetUp();
+    argcount = 12;
+    int status = 0;
+    try {
+      eval(c.text);
+    } catch (const Exited &e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 3) << c.text;
+    EXPECT_EQ(text(logfile), c.message) << c.text;
+    EXPECT_EQ(text(console), c.message) << c.text;
+  }
+}
+
+} // namespace
