@@ -12,3 +12,4 @@ expect_words paper side1[3.5] side2[1.25] area[4.375] \
 # the expressions themselves are never typeset
 forbid_text paper ':>' '??' '99'
 expect_no_warning paper
+grep -q '^SPACING same' paper.log || fail "an empty value changes the spacing"
