@@ -2,6 +2,9 @@
 # again when a source changes, and fails the build when zembu fails.
 needs latexmk
 cp "$srcdir/examples/latexmkrc" latexmkrc
+# no personal latexmk settings: only the recipe under test (and the system's)
+export HOME=$PWD/home XDG_CONFIG_HOME=$PWD/home/.config
+mkdir -p "$HOME"
 export PATH="$(dirname "$zembu"):$PATH"
 
 # latexmk PDF-TEXT...: one build, which must succeed, then the PDF's values

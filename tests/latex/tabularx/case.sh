@@ -4,7 +4,7 @@ run_zembu paper
 run_latex paper || return
 expect_words paper before[1] one[2] one-b[3] between1[4] \
   two-a[5] two-b[6] two-c[7] two-d[8] between2[9] \
-  fa[10] fb[11] fc[12] fd[13] after1[14] after2[15] reg10[5]
+  fa[10] fb[11] fc[12] fd[13] in-a[14] cell[15] after1[16] after2[17] reg10[5]
 forbid_text paper '??'
 expect_no_warning paper
 
