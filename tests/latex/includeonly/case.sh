@@ -1,0 +1,22 @@
+# \includeonly leaves out ch2, which stands between two included chapters.
+# As a writer would have it, a full run came first, so ch2.aux exists and
+# LaTeX sets its counters from it when it leaves ch2 out.
+
+# the full run
+run_zembu paper
+run_latex paper || return
+expect_words paper main[1] c1a[2] c1b[3] c2a[4] c2b[5] c3a[6] c3b[7] after[8]
+grep -q 'setcounter{qov}{6}' ch2.aux || fail "ch2.aux does not save the counter qov"
+
+# then only ch1 and ch3: neither zembu nor LaTeX reads ch2
+sed -i 's/^%\\includeonly/\\includeonly/' paper.tex
+run_zembu paper
+run_latex paper || return
+expect_words paper main[1] c1a[2] c1b[3] c3a[4] c3b[5] after[6]
+forbid_text paper '??' c2a c2b
+expect_no_warning paper
+# LaTeX did set its own counters from ch2.aux: the third sheet, ch3, carries
+# page number 4, as in the full run
+pdftotext -f 3 -l 3 paper.pdf page3.txt
+[ "$(tr -s '[:space:]' ' ' <page3.txt)" = "c3a[4] c3b[5] 4 " ] ||
+  fail "page 3 reads '$(tr -s '[:space:]' ' ' <page3.txt)'"

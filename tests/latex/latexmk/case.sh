@@ -1,0 +1,56 @@
+# The latexmkrc recipe of examples/: latexmk -pdf runs zembu before pdflatex,
+# again when a source changes, and fails the build when zembu fails.
+needs latexmk
+cp "$srcdir/examples/latexmkrc" latexmkrc
+# no personal latexmk settings: only the recipe under test (and the system's)
+export HOME=$PWD/home XDG_CONFIG_HOME=$PWD/home/.config
+mkdir -p "$HOME"
+export PATH="$(dirname "$zembu"):$PATH"
+
+# latexmk PDF-TEXT...: one build, which must succeed, then the PDF's values
+build() {
+  if ! timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1; then
+    fail "latexmk failed"
+    tail -20 latexmk.out
+    return 1
+  fi
+  pdftotext paper.pdf paper.txt
+  printf ' %s ' "$(tr -s '[:space:]' ' ' <paper.txt)" >paper.words
+  expect_words paper "$@"
+  forbid_text paper '??'
+  expect_no_warning paper
+}
+
+# from scratch: no paper.qov yet
+build side[3.5] chapter[1.25] area[4.375] || return
+[ -f paper.qov ] || fail "zembu did not run"
+
+# nothing changed: nothing runs
+cp -p paper.qov qov.before
+build side[3.5] chapter[1.25] area[4.375] || return
+grep -q 'All targets .* are up-to-date' latexmk.out || fail "latexmk ran again without a change"
+cmp -s paper.qov qov.before || fail "zembu ran again without a change"
+
+# the main file changes: new values
+sleep 1
+sed -i 's/1:3.5>.1/1:4>.1/' paper.tex
+build side[4.0] chapter[1.25] area[5.000] || return
+
+# the included chapter changes: zembu must run again
+sleep 1
+sed -i 's/2:1.25>/2:2>/' ch1.tex
+build side[4.0] chapter[2.00] area[8.000] || return
+
+# a zembu error (register 401) fails the build, without waiting for a key
+sleep 1
+sed -i 's/1:4>.1/401:4>.1/' paper.tex
+timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+status=$?
+[ "$status" = 124 ] && fail "latexmk hung"
+[ "$status" = 0 ] && fail "latexmk succeeded although zembu failed"
+grep -q "ended with status 3" latexmk.out || fail "latexmk.out does not report zembu's status 3"
+
+# fixed again: the build goes through
+sleep 1
+sed -i 's/401:4>.1/1:3>.1/' paper.tex
+build side[3.0] chapter[2.00] area[6.000] || return
