@@ -16,12 +16,13 @@ done
 # the installed program and package, and nothing from the source tree
 zembu=$prefix/bin/zembu
 export TEXINPUTS="$prefix/share/texmf/tex/latex/zembu:"
-cp "$srcdir/examples/paper.tex" .
+cp "$srcdir/examples/paper.tex" "$srcdir/examples/chapter.tex" .
 run_zembu paper
 run_latex paper || return
 grep -q "$prefix/share/texmf/tex/latex/zembu/zembu.sty" paper.log ||
   fail "pdflatex did not load the installed zembu.sty"
-expect_packed paper 'The sides are 3.5 m and 1.25 m, so the area is 4.375 m2.'
+expect_packed paper 'The sides are 3.5 m and 1.25 m, so the area is 4.375 m2 and the diagonal 3.72 m.'
+expect_packed paper 'A circle of diameter 3.72 m has the circumference 11.68 m'
 forbid_text paper '??'
 expect_no_warning paper
 
