@@ -95,42 +95,6 @@ bool Reader::skipto(int c) {
   }
 }
 
-namespace {
-
-/// Bits set at the bytes of w that equal the byte in pattern (a byte
-/// repeated eight times). Only the lowest set bit is exact, which is all a
-/// search for the first match needs.
-inline uint64_t S_bytes(uint64_t w, uint64_t pattern) {
-  uint64_t x = w ^ pattern;
-  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
-
-} // namespace
-
-int Reader::nextof(int a, int b) {
-  const uint64_t pa = 0x0101010101010101ull * static_cast<unsigned char>(a);
-  const uint64_t pb = 0x0101010101010101ull * static_cast<unsigned char>(b);
-  for (;;) {
-    // Eight bytes at a time while they last, then byte by byte.
-    while (len - pos >= 8) {
-      uint64_t w;
-      std::memcpy(&w, buf + pos, 8);
-      uint64_t hit = S_bytes(w, pa) | S_bytes(w, pb);
-      if (hit) {
-        pos += static_cast<size_t>(std::countr_zero(hit) >> 3);
-        return buf[pos++];
-      }
-      pos += 8;
-    }
-    while (pos < len) {
-      int d = buf[pos++];
-      if (d == a || d == b) return d;
-    }
-    int d = refill();
-    if (d == eofchar || d == a || d == b) return d;
-  }
-}
-
 int Reader::readto(int c, char *out, int max) {
   int n = 0;
   for (;;) {

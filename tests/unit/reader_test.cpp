@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "common/reader.h"
+
+namespace {
+
+// A file of random text with backslashes, percent signs and braces, long
+// enough to cross several buffer refills.
+class ReaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::mt19937 rng(3);
+    const char alphabet[] = "abc \n\\%{}xyz";
+    for (int i = 0; i < 300000; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
+    text += std::string(70000, 'q'); // a long stretch without any mark
+    text += "\\end";
+    path = testing::TempDir() + "/reader_test.txt";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    ASSERT_TRUE(r.open(path.c_str()));
+  }
+  void TearDown() override { ::unlink(path.c_str()); }
+  std::string text, path;
+  Reader r;
+};
+
+TEST_F(ReaderTest, NextofFindsEveryMarkInOrder) {
+  size_t at = 0;
+  for (;;) {
+    size_t want = text.find_first_of("\\%", at);
+    int c = r.nextof('\\', '%');
+    if (want == std::string::npos) {
+      ASSERT_EQ(c, eofchar);
+      break;
+    }
+    ASSERT_EQ(c, static_cast<unsigned char>(text[want])) << "at " << want;
+    ASSERT_EQ(r.tell(), static_cast<int64_t>(want + 1));
+    at = want + 1;
+  }
+}
+
+TEST_F(ReaderTest, ReadtoAndSkiptoAcrossRefills) {
+  char out[128];
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t close = text.find('}', at);
+    int n = r.readto('}', out, 99);
+    if (close == std::string::npos && text.size() - at <= 99) {
+      ASSERT_EQ(n, -1);
+      break;
+    }
+    if (close == std::string::npos || close - at > 99) {
+      ASSERT_EQ(n, -2);
+      ASSERT_EQ(r.tell(), static_cast<int64_t>(at + 100));
+      ASSERT_EQ(std::string(out, 99), text.substr(at, 99));
+      at += 100;
+      ASSERT_TRUE(r.seek(static_cast<int64_t>(at)));
+      continue;
+    }
+    ASSERT_EQ(n, static_cast<int>(close - at));
+    ASSERT_EQ(std::string(out, static_cast<size_t>(n)), text.substr(at, close - at));
+    at = close + 1;
+    ASSERT_EQ(r.tell(), static_cast<int64_t>(at));
+  }
+  ASSERT_TRUE(r.seek(0));
+  ASSERT_TRUE(r.skipto('\n'));
+  EXPECT_EQ(r.tell(), static_cast<int64_t>(text.find('\n') + 1));
+}
+
+TEST_F(ReaderTest, SeekBackInsideAndOutsideTheBuffer) {
+  for (int64_t back : {int64_t{5}, int64_t{200000}, int64_t{0}}) {
+    ASSERT_TRUE(r.seek(back));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(r.get(), static_cast<unsigned char>(text[back + i]));
+    ASSERT_TRUE(r.seek(static_cast<int64_t>(text.size()) - 3));
+    EXPECT_EQ(r.get(), 'e');
+    EXPECT_EQ(r.get(), 'n');
+    EXPECT_EQ(r.get(), 'd');
+    EXPECT_EQ(r.get(), eofchar);
+    EXPECT_EQ(r.get(), eofchar);
+  }
+}
+
+} // namespace
