@@ -124,23 +124,19 @@ double S_literal(const char *t, int from, int end) {
   return v;
 }
 
-[[noreturn]] void S_fail(const char *what, std::string_view tail = "") {
+void S_setop(const char *name) { std::memcpy(operation, name, std::strlen(name) + 1); }
+
+} // namespace
+
+void qovfail(const char *what, std::string_view tail) {
   std::string msg = "\n> Error: ";
   msg += what;
   msg += " in expression ";
   msg += std::to_string(argcount);
   msg += tail;
   msg += '\n';
-  qoverror(msg.data(), static_cast<int>(msg.size()));
-}
-
-void S_setop(const char *name) { std::memcpy(operation, name, std::strlen(name) + 1); }
-
-} // namespace
-
-void qoverror(const char *msg, int msglen) {
-  logfile.write(msg, static_cast<size_t>(msglen));
-  console.write(msg, static_cast<size_t>(msglen));
+  logfile.puts(msg);
+  console.puts(msg);
   errexit(3);
 }
 
@@ -164,20 +160,20 @@ int qovfkt(const char *t, int len) {
       break;
     case ':': {
       int r = S_register(t, ts, i);
-      if (nargs == 3) S_fail("to many arguments found");
+      if (nargs == 3) qovfail("to many arguments found");
       if (nargs == 2) {
-        if (r > lastnamedregister) S_fail("overload argument 3");
+        if (r > lastnamedregister) qovfail("overload argument 3");
         result = r;
         qovout[r] = static_cast<double>(acc);
         nargs = 3;
         // The token start stays, so the target heads the token from here on.
       } else if (nargs == 1) {
-        if (r > lastnamedregister) S_fail("overload argument2");
+        if (r > lastnamedregister) qovfail("overload argument2");
         op2 = qovout[r];
         nargs = 2;
         ts = i + 1;
       } else {
-        if (r > lastnamedregister) S_fail("overload argument1");
+        if (r > lastnamedregister) qovfail("overload argument1");
         firstreg = r;
         op1 = qovout[r];
         nargs = 1;
@@ -280,7 +276,7 @@ int qovfkt(const char *t, int len) {
     }
     case '>':
       if (operation[0] == 'n') {
-        if (nargs != 1) S_fail("> Error");
+        if (nargs != 1) qovfail("> Error");
         result = firstreg;
         if (i > ts) {
           acc = S_literal(t, ts, i);
@@ -311,7 +307,7 @@ int qovfkt(const char *t, int len) {
     std::string tail = " ";
     tail.append(t, static_cast<size_t>(len));
     tail += '}';
-    S_fail("> Error", tail);
+    qovfail("> Error", tail);
   }
   operation[1] = '=';
   operation[2] = '\0';

@@ -1,5 +1,6 @@
 // The expression evaluator: one \qov argument against the register bank.
 #pragma once
+#include <string_view>
 
 constexpr int noresult = -1; // ended with '>' but chose no register
 constexpr int nooutput = -2; // computed without asking for output
@@ -9,6 +10,6 @@ constexpr int nooutput = -2; // computed without asking for output
 /// evaluated ends the run with status 3.
 int qovfkt(const char *text, int len);
 
-/// Ends the run for the expression argcount with a message already formatted
-/// for it: to the log, then to the console, then status 3.
-[[noreturn]] void qoverror(const char *msg, int msglen);
+/// Ends the run with "\n> Error: WHAT in expression N" and the tail, for the
+/// expression argcount: to the log, then to the console, then status 3.
+[[noreturn]] void qovfail(const char *what, std::string_view tail = "");

@@ -13,15 +13,6 @@
 
 namespace {
 
-[[noreturn]] void S_exprerror(const char *what) {
-  std::string msg = "\n> Error: ";
-  msg += what;
-  msg += " in expression ";
-  msg += std::to_string(argcount);
-  msg += '\n';
-  qoverror(msg.data(), static_cast<int>(msg.size()));
-}
-
 /// One expression, after "\qov{".
 void S_expression(Reader &src) {
   progress('.');
@@ -30,8 +21,8 @@ void S_expression(Reader &src) {
   // An argument cut by the end of the file or by the length limit is not
   // evaluated: half an expression would compute something else.
   int n = src.readto('}', text, exprlen);
-  if (n == -1) S_exprerror("end of file before '}'");
-  if (n == -2) S_exprerror("more than 99 characters");
+  if (n == -1) qovfail("end of file before '}'");
+  if (n == -2) qovfail("more than 99 characters");
   int r = qovfkt(text, n);
 
   // The log line "N text}-> R:=VALUE (OPERATION) ", built in place. The
