@@ -15,9 +15,57 @@ __extension__ typedef unsigned __int128 S_u128;
 constexpr uint64_t S_pow10[] = {1,      10,      100,      1000,      10000,
                                 100000, 1000000, 10000000, 100000000};
 
-/// Exact fixed-point text for the common case: v = m * 2^e, and v * 10^n is
-/// rounded half to even in 128-bit integers. Returns -1 where the value is
-/// too large for that, so the general conversion serves.
+/// Writes the eight digits of x < 10^8, leading zeros included.
+void S_eightdigits(char *out, uint32_t x) {
+  uint32_t hi = x / 10000, lo = x % 10000;
+  std::memcpy(out, digitpairs + 2 * (hi / 100), 2);
+  std::memcpy(out + 2, digitpairs + 2 * (hi % 100), 2);
+  std::memcpy(out + 4, digitpairs + 2 * (lo / 100), 2);
+  std::memcpy(out + 6, digitpairs + 2 * (lo % 100), 2);
+}
+
+/// Exact fixed-point text of the usual value, m / 2^s with m below 2^53 and
+/// s from 1 to 63: the magnitudes from about 0.0005 to 2^52. The fraction,
+/// moved to the top of a 64-bit word, times 10^n gives in one 64 x 64-bit
+/// product the n digits (high word) and the exact rest (low word), so
+/// rounding half to even needs no wide shifts.
+int S_fraction(char *out, bool neg, uint64_t m, int s, int n) {
+  uint64_t whole = m >> s;
+  uint64_t frac = m << (64 - s);
+  S_u128 p = static_cast<S_u128>(frac) * S_pow10[n];
+  uint64_t digits = static_cast<uint64_t>(p >> 64);
+  uint64_t rest = static_cast<uint64_t>(p);
+  constexpr uint64_t half = uint64_t{1} << 63;
+  // The last digit shown is the last of the fraction, or of the whole part
+  // when there is no fraction.
+  uint64_t last = n > 0 ? digits : whole;
+  if (rest > half || (rest == half && (last & 1))) {
+    if (++digits == S_pow10[n]) {
+      digits = 0;
+      ++whole;
+    }
+  }
+  char *o = out;
+  if (neg && (whole | digits) != 0) *o++ = '-';
+  // The copies move fixed sizes; out has room for numtextmax bytes.
+  char w[32];
+  char *wend = w + 16;
+  char *wp = writedigits(wend, whole);
+  std::memcpy(o, wp, 16);
+  o += wend - wp;
+  if (n > 0) {
+    *o++ = '.';
+    // The n digits, zeros in front included, are the first n of eight.
+    S_eightdigits(o, static_cast<uint32_t>(digits * S_pow10[8 - n]));
+    o += n;
+  }
+  return static_cast<int>(o - out);
+}
+
+/// Exact fixed-point text: v = m * 2^e, and v * 10^n is rounded half to even
+/// in 128-bit integers; values with 1 to 63 fraction bits go the shorter way
+/// of S_fraction. Returns -1 where the value is too large for 128 bits, so
+/// the general conversion serves.
 int S_fast(char *out, double v, int n) {
   uint64_t bits = std::bit_cast<uint64_t>(v);
   bool neg = bits >> 63;
@@ -28,6 +76,7 @@ int S_fast(char *out, double v, int n) {
     m |= uint64_t{1} << 52;
     e = bexp - 1075;
   }
+  if (e < 0 && e > -64) return S_fraction(out, neg, m, -e, n);
   S_u128 x = static_cast<S_u128>(m) * S_pow10[n]; // below 2^80
   S_u128 q;
   if (e >= 0) {

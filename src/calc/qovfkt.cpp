@@ -28,56 +28,59 @@ constexpr auto S_special = [] {
   return a;
 }();
 
-/// Reads a register number from text[from..end): white space, then the
+bool S_digit(char c) { return c >= '0' && c <= '9'; }
+
+/// Reads a register number from the token start p: white space, then the
 /// longest run of digits; no digits give 0, too many give the largest int.
-int S_register(const char *t, int from, int end) {
-  int i = from;
-  while (i < end && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+/// The ':' that ends the argument stops both scans, so they need no bound.
+int S_register(const char *p) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   long v = 0;
-  for (; i < end && t[i] >= '0' && t[i] <= '9'; ++i) {
-    v = v * 10 + (t[i] - '0');
+  for (; S_digit(*p); ++p) {
+    v = v * 10 + (*p - '0');
     if (v > INT_MAX) return INT_MAX;
   }
   return static_cast<int>(v);
 }
 
-bool S_digit(char c) { return c >= '0' && c <= '9'; }
-
 /// The common literal, at most 15 significant digits and a small power of
 /// ten, is one exact integer times or divided by one exact power of ten, so
-/// a single rounding gives the correctly rounded double.
-bool S_quickliteral(const char *num, int n, double &out) {
+/// a single rounding gives the correctly rounded double. Reads straight from
+/// the text [p..e), after the blanks; false leaves the rest to the general
+/// conversion.
+bool S_quickliteral(const char *p, const char *e, double &out) {
   static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  int i = 0;
   bool neg = false;
-  if (num[i] == '+' || num[i] == '-') neg = num[i++] == '-';
+  if (p < e && (*p == '+' || *p == '-')) neg = *p++ == '-';
   uint64_t m = 0;
-  int digits = 0, scale = 0;
-  for (; i < n && S_digit(num[i]); ++i)
-    if (m != 0 || num[i] != '0') {
-      m = m * 10 + static_cast<uint64_t>(num[i] - '0');
+  int seen = 0, digits = 0, scale = 0;
+  for (; p < e && S_digit(*p); ++p, ++seen)
+    if (m != 0 || *p != '0') {
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
       if (++digits > 15) return false;
     }
-  if (i < n && num[i] == '.')
-    for (++i; i < n && S_digit(num[i]); ++i) {
+  if (p < e && *p == '.')
+    for (++p; p < e && S_digit(*p); ++p, ++seen) {
       --scale;
-      if (m != 0 || num[i] != '0') {
-        m = m * 10 + static_cast<uint64_t>(num[i] - '0');
+      if (m != 0 || *p != '0') {
+        m = m * 10 + static_cast<uint64_t>(*p - '0');
         if (++digits > 15) return false;
       }
     }
-  if (i < n) { // an exponent, checked before
-    ++i;
+  if (seen == 0) {
+    out = 0.0; // not a number
+    return true;
+  }
+  if (p < e && (*p == 'E' || *p == 'e')) {
+    const char *q = p + 1;
     bool eneg = false;
-    if (num[i] == '+' || num[i] == '-') eneg = num[i++] == '-';
-    int e = 0;
-    for (; i < n; ++i) {
-      e = e * 10 + (num[i] - '0');
-      if (e > 400) return false;
-    }
-    scale += eneg ? -e : e;
+    if (q < e && (*q == '+' || *q == '-')) eneg = *q++ == '-';
+    int x = 0;
+    for (; q < e && S_digit(*q); ++q)
+      if ((x = x * 10 + (*q - '0')) > 400) return false;
+    scale += eneg ? -x : x; // no digits: no exponent, and x is 0
   }
   double v = static_cast<double>(m);
   if (m == 0) v = 0;
@@ -94,16 +97,16 @@ bool S_quickliteral(const char *num, int n, double &out) {
 double S_literal(const char *t, int from, int end) {
   int i = from;
   while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
+  double quick;
+  if (S_quickliteral(t + i, t + end, quick)) return quick;
   char num[exprlen + 2];
   int n = 0;
   if (i < end && (t[i] == '+' || t[i] == '-')) num[n++] = t[i++];
-  int digits = 0;
-  for (; i < end && S_digit(t[i]); ++i, ++digits) num[n++] = t[i];
+  for (; i < end && S_digit(t[i]); ++i) num[n++] = t[i];
   if (i < end && t[i] == '.') {
     num[n++] = t[i++];
-    for (; i < end && S_digit(t[i]); ++i, ++digits) num[n++] = t[i];
+    for (; i < end && S_digit(t[i]); ++i) num[n++] = t[i];
   }
-  if (digits == 0) return 0.0;
   if (i < end && (t[i] == 'E' || t[i] == 'e')) {
     int j = i + 1;
     if (j < end && (t[j] == '+' || t[j] == '-')) ++j;
@@ -113,8 +116,6 @@ double S_literal(const char *t, int from, int end) {
     }
   }
   num[n] = '\0';
-  double quick;
-  if (S_quickliteral(num, n, quick)) return quick;
   // The text was checked above, so the conversions see only the forms
   // allowed here. A '+' is no part of what from_chars reads.
   const char *first = num[0] == '+' ? num + 1 : num;
@@ -159,7 +160,7 @@ int qovfkt(const char *t, int len) {
       ts = i + 1;
       break;
     case ':': {
-      int r = S_register(t, ts, i);
+      int r = S_register(t + ts);
       if (nargs == 3) qovfail("to many arguments found");
       if (nargs == 2) {
         if (r > lastnamedregister) qovfail("overload argument 3");

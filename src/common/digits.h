@@ -23,3 +23,35 @@ inline char *writedigits(char *end, uint64_t v) {
   }
   return end;
 }
+
+/// The decimal text of a number that nearly always goes up by one from call
+/// to call: the last text is kept and counted up in place, and any other
+/// number is written anew. The digits end 16 bytes into the buffer, and the
+/// 16 bytes from their start may be copied whole.
+class Counttext {
+public:
+  const char *text(unsigned n, int &len) {
+    char *end = buf + 16;
+    if (n == last + 1 && n != 0) {
+      char *first = end - size;
+      char *p = end - 1;
+      while (p >= first && *p == '9') *p-- = '0';
+      if (p < first) {
+        *p = '1';
+        ++size;
+      } else {
+        ++*p;
+      }
+    } else if (n != last) {
+      size = static_cast<int>(end - writedigits(end, n));
+    }
+    last = n;
+    len = size;
+    return end - size;
+  }
+
+private:
+  char buf[32] = "               0";
+  unsigned last = 0;
+  int size = 1;
+};

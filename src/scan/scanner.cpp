@@ -31,15 +31,18 @@ void S_expression(Reader &src) {
   char *p = line;
   char num[32];
   char *e = num + 16;
-  char *d = writedigits(e, static_cast<unsigned>(argcount - 1));
-  std::memcpy(p, d, 16);
-  p += e - d;
+  // The log numbers its expressions from 0, nearly always one more than
+  // the last; a tabularx pass sets the count back.
+  static Counttext lognumber;
+  int k;
+  std::memcpy(p, lognumber.text(static_cast<unsigned>(argcount - 1), k), 16);
+  p += k;
   *p++ = ' ';
   std::memcpy(p, text, sizeof text);
   p += n;
   std::memcpy(p, "}-> -", 5);
   p += r < 0 ? 5 : 4;
-  d = writedigits(e, static_cast<unsigned>(r < 0 ? -r : r));
+  char *d = writedigits(e, static_cast<unsigned>(r < 0 ? -r : r));
   std::memcpy(p, d, 16);
   p += e - d;
   *p++ = ':';
@@ -48,7 +51,8 @@ void S_expression(Reader &src) {
   *p++ = ' ';
   *p++ = '(';
   std::memcpy(p, operation, sizeof operation);
-  p += std::strlen(operation);
+  // At most five characters: a loop is cheaper here than a call of strlen.
+  for (const char *o = operation; *o; ++o) ++p;
   std::memcpy(p, ") \n", 3);
   p += 3;
   logfile.commit(static_cast<size_t>(p - line));

@@ -118,4 +118,44 @@ TEST(Numtext, AgreesWithExactConversion) {
   }
 }
 
+// Values with 1 to 63 fraction bits take a path of their own: exact ties
+// (an odd number over 2^(n+1)), full 53-bit significands at every binary
+// point, and fractions that round up into the whole part.
+TEST(Numtext, FractionBitsAgreeWithExactConversion) {
+  std::mt19937_64 rng(777);
+  auto reference = [](double v, int n) {
+    char buf[numtextmax];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
+    std::string s(buf, r.ptr);
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+  };
+  for (int i = 0; i < 300000; ++i) {
+    int n = static_cast<int>(rng() % 9);
+    double v;
+    switch (i % 3) {
+    case 0: { // a tie at n digits
+      uint64_t odd = (rng() >> (11 + rng() % 50)) | 1;
+      v = std::ldexp(static_cast<double>(odd), -(n + 1));
+      break;
+    }
+    case 1: { // 53 significant bits, 1 to 63 of them after the point
+      uint64_t m = (rng() >> 11) | (uint64_t{1} << 52);
+      v = std::ldexp(static_cast<double>(m), -static_cast<int>(1 + rng() % 63));
+      break;
+    }
+    default: { // just below or at a carry into the whole part
+      double whole = static_cast<double>(rng() % 100000);
+      double below = 0.5 / S_scale(n);
+      v = whole + 1 - below * (1 + std::ldexp(static_cast<double>(static_cast<int>(rng() % 9) - 4), -40));
+      break;
+    }
+    }
+    if (rng() & 1) v = -v;
+    char out[numtextmax];
+    std::string got(out, static_cast<size_t>(numtext(out, v, n)));
+    ASSERT_EQ(got, reference(v, n)) << std::hexfloat << v << " n=" << n;
+  }
+}
+
 } // namespace
