@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constexpr int eofchar = -1;
 
@@ -37,23 +40,24 @@ struct Reader {
   bool skipto(int c);
   /// Returns the next byte that is one of a or b, or eofchar; all bytes
   /// before it are consumed. This is the scanner's hot path: it looks at
-  /// sixteen bytes at a time, and only a refill leaves the inline code.
+  /// sixteen bytes at a time where the processor can (SSE2, on every
+  /// x86-64), byte by byte elsewhere, and only a refill leaves the inline code.
   int nextof(int a, int b) {
-    const uint64_t pa = 0x0101010101010101ull * static_cast<unsigned char>(a);
-    const uint64_t pb = 0x0101010101010101ull * static_cast<unsigned char>(b);
     for (;;) {
+#if defined(__SSE2__)
+      const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+      const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
       while (len - pos >= 16) {
-        uint64_t w[2];
-        std::memcpy(w, buf + pos, 16);
-        uint64_t h0 = S_bytes(w[0], pa) | S_bytes(w[0], pb);
-        uint64_t h1 = S_bytes(w[1], pa) | S_bytes(w[1], pb);
-        if (h0 | h1) {
-          pos += h0 ? static_cast<size_t>(std::countr_zero(h0) >> 3)
-                    : 8 + static_cast<size_t>(std::countr_zero(h1) >> 3);
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + pos));
+        unsigned hit = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, va), _mm_cmpeq_epi8(w, vb))));
+        if (hit) {
+          pos += static_cast<size_t>(std::countr_zero(hit));
           return buf[pos++];
         }
         pos += 16;
       }
+#endif
       while (pos < len) {
         int d = buf[pos++];
         if (d == a || d == b) return d;
@@ -69,11 +73,4 @@ struct Reader {
 
 private:
   int refill();
-  /// Bits set at the bytes of w that equal the byte repeated in pattern.
-  /// Only the lowest set bit is exact, which is all a search for the first
-  /// match needs.
-  static uint64_t S_bytes(uint64_t w, uint64_t pattern) {
-    uint64_t x = w ^ pattern;
-    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-  }
 };
