@@ -35,6 +35,10 @@ bool S_issource(const Reader &src, const std::string &name) {
 
 } // namespace
 
+void readfailed(const std::string &name) {
+  S_fail("\n> Error:   could not read texfile '", name, "' \n");
+}
+
 void zembumain(int argc, char **argv) {
   resetstate();
   console.attach(1);
@@ -96,10 +100,11 @@ void zembumain(int argc, char **argv) {
   qovheader(nm.output.c_str(), date);
   console.puts("done.\n");
 
-  packagepass(src);
+  packagepass(src, nm.source);
 
   console.puts("\n> calculating: ");
   qovmain(src);
+  if (src.failed) readfailed(nm.source);
 
   console.puts("\n");
   logfile.puts("Calculated ");
