@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <csignal>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -41,6 +42,10 @@ void readfailed(const std::string &name) {
 
 void zembumain(int argc, char **argv) {
   resetstate();
+  // A console that is closed early (a pager quit, "| head") must not kill the
+  // run by SIGPIPE with the log and the output file still in their buffers:
+  // its writes fail instead, and the run goes on to write both files whole.
+  std::signal(SIGPIPE, SIG_IGN);
   console.attach(1);
   console.puts("zembu Version: 0.1.3 (10/09/1999)\n");
   if (argc < 2) {
