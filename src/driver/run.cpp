@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "calc/qovfile.h"
 #include "common/errexit.h"
@@ -46,6 +48,10 @@ void zembumain(int argc, char **argv) {
   // run by SIGPIPE with the log and the output file still in their buffers:
   // its writes fail instead, and the run goes on to write both files whole.
   std::signal(SIGPIPE, SIG_IGN);
+  // A standard stream that was closed when the run started would hand its
+  // number to the next file opened, and the console would write into the log.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) std::exit(2);
   console.attach(1);
   console.puts("zembu Version: 0.1.3 (10/09/1999)\n");
   if (argc < 2) {
