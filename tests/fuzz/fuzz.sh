@@ -25,7 +25,7 @@ cp -a "$here/files" "$work/run"
 cd "$work/run"
 # AFL++ sets the sanitizer options it needs itself.
 unset ASAN_OPTIONS UBSAN_OPTIONS
-export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
 afl-fuzz -V "$seconds" -i "$here/corpus" -o "$work/out" -x "$here/zembu.dict" -t 2000 \
   -f paper.tex -- "$work/build/zembu" paper >"$work/afl.log" 2>&1 || {
   tail -30 "$work/afl.log"
