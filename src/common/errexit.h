@@ -8,3 +8,6 @@
 /// Tests replace the exit with their own handler (which must not return).
 using Exithook = void (*)(int status);
 extern Exithook exithook;
+/// Ends the run at a failed write of the log or the output file, with status 2;
+/// the exit tells it on the console.
+[[noreturn]] void writefailed();

@@ -17,11 +17,14 @@ constexpr size_t S_bufsize = 64 * 1024;
 bool Reader::open(const char *name) {
   close();
   int f;
-  do f = ::open(name, O_RDONLY | O_CLOEXEC);
+  // Only a regular file is a document: a FIFO would block the open (hence
+  // O_NONBLOCK, which changes nothing for a regular file), and a device such
+  // as /dev/zero or a terminal would never end.
+  do f = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (f < 0 && errno == EINTR);
   if (f < 0) return false;
   struct stat st;
-  if (fstat(f, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
     return false;
   }

@@ -20,7 +20,7 @@ struct Reader {
   int64_t base = 0;    // file offset of buf[0]
   bool failed = false; // a read error, not an end of file
 
-  /// Opens a file for reading; false when it cannot be opened or is a directory.
+  /// Opens a file for reading; false when it cannot be opened or is no regular file.
   bool open(const char *name);
   void close();
   ~Reader() { close(); }

@@ -34,6 +34,7 @@ void Writer::attach(int f) {
 Writer::~Writer() { std::free(buf); }
 
 bool Writer::writeout(size_t n) {
+  const bool failedbefore = failed;
   size_t done = 0;
   while (done < n) {
     ssize_t w = ::write(fd, buf + done, n - done);
@@ -46,6 +47,7 @@ bool Writer::writeout(size_t n) {
   }
   std::memmove(buf, buf + n, len - n);
   len -= n;
+  if (failed && !failedbefore && onfail) onfail();
   return !failed;
 }
 

@@ -14,6 +14,9 @@ struct Writer {
   size_t cap = 0;
   size_t markat = npos; // start of the line that may be taken back
   bool failed = false;  // a write failed; the data is lost
+  /// Called once, at the first failed write, with the buffer consistent again;
+  /// the run ends there rather than computing on into a file that loses it all.
+  void (*onfail)() = nullptr;
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   /// Creates or empties the file; false when it cannot be opened.

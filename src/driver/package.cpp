@@ -4,6 +4,7 @@
 
 #include "common/errexit.h"
 #include "common/state.h"
+#include "driver/run.h"
 
 int package(Reader &src) {
   for (const char *w = "sepackage"; *w; ++w)
@@ -23,7 +24,7 @@ int package(Reader &src) {
   return 1;
 }
 
-void packagepass(Reader &src) {
+void packagepass(Reader &src, const std::string &name) {
   for (;;) {
     int c = src.get();
     if (c == eofchar) break;
@@ -39,6 +40,8 @@ void packagepass(Reader &src) {
       return;
     }
   }
+  // A read error is no end of the file: the package may stand after it.
+  if (src.failed) readfailed(name);
   logfile.puts("> Error: Package zembu.sty not found!");
   console.puts("> Error:   no package zembu.sty? \n         expression ");
   console.puts("\\usepackage");

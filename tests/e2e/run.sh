@@ -10,6 +10,13 @@
 #   out/     what the run must leave: "stdout", "status", and every file the run
 #            creates or changes, by name. The set of files after the run must be
 #            exactly in/ plus out/ (without stdout and status).
+#   gen      optional executable: makes further input files in the run folder (its
+#            working directory) before the run, for inputs too large to keep in git.
+#            What it makes counts as part of in/.
+#   check    optional executable: runs after the run in the folder of what the run
+#            left (stdout, status and the files it made, dates replaced), with the
+#            run folder as its argument. It checks what is too large for out/ and
+#            shortens those files to what out/ holds; a non-zero status fails the case.
 # The date text in the second line of the log and the output file is replaced by
 # DATE before comparing; both must carry the same date. Standard input is /dev/null.
 # --update writes out/ from the actual run, for a new case that has been checked by hand.
@@ -24,7 +31,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/actual"
 [ -d "$case/in" ] && cp -a "$case/in/." "$work/run/"
+if [ -x "$case/gen" ] && ! (cd "$work/run" && "$case/gen"); then
+  echo "$name: gen failed"
+  exit 1
+fi
+# Every input file with its checksum, to tell the files the run made or changed.
+sums() { (cd "$work/run" && find . -mindepth 1 -type f -exec md5sum {} + | sort -k2); }
 before=$(cd "$work/run" && find . -mindepth 1 \( -type f -o -type l \) | sort)
+beforesums=$(sums)
 
 args=(paper)
 if [ -f "$case/args" ]; then mapfile -t args < "$case/args"; fi
@@ -41,12 +55,17 @@ while IFS= read -r f; do
   if [ -f "$work/run/$f" ] && ! [ -L "$work/run/$f" ]; then
     d=$(sed -n -E "2{/$datere/s/.*--//p}" "$work/run/$f" 2>/dev/null)
     [ -n "$d" ] && dates="$dates$d"$'\n'
-    if ! grep -qxF "./$f" <<<"$before" || ! cmp -s "$work/run/$f" "$case/in/$f"; then
+    if ! grep -qxF "./$f" <<<"$before" || ! grep -qxF "$(cd "$work/run" && md5sum "./$f")" <<<"$beforesums"; then
       mkdir -p "$(dirname "$work/actual/$f")"
       sed -E "2s#$datere# -- DATE#" "$work/run/$f" >"$work/actual/$f"
     fi
   fi
 done <<<"$after"
+
+if [ -x "$case/check" ] && ! (cd "$work/actual" && "$case/check" "$work/run"); then
+  echo "$name: check failed"
+  exit 1
+fi
 
 if [ $update = 1 ]; then
   rm -rf "$case/out"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs zembu on every document of the fuzzing corpus, each as the main file
+# paper.tex beside the small files that the corpus includes (files/), and
+# checks that each run ends by itself, cleanly, with one of the program's
+# statuses: no crash, no sanitizer report, no hang, and a message for every
+# failure.
+#
+#   replay.sh ZEMBU [CORPUSDIR...]   (default: corpus/ beside this script)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+zembu=$(realpath "$1")
+shift
+dirs=("$@")
+[ ${#dirs[@]} -gt 0 ] || dirs=("$here/corpus")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+runs=0 bad=0
+for dir in "${dirs[@]}"; do
+  for doc in "$dir"/*; do
+    [ -f "$doc" ] || continue
+    runs=$((runs + 1))
+    rm -rf "$work/run" && cp -a "$here/files" "$work/run" && cp "$doc" "$work/run/paper.tex"
+    (cd "$work/run" && exec timeout 20 "$zembu" paper </dev/null >"$work/stdout" 2>"$work/stderr")
+    status=$?
+    why=""
+    case $status in
+    0) grep -q "^> calculated [0-9]* expressions output written to 'paper.qov'.$" "$work/stdout" ||
+         why="status 0 without the closing line" ;;
+    2|3|4) grep -q 'Error' "$work/stdout" || why="status $status without an error message" ;;
+    124) why="no end within 20 seconds" ;;
+    *) why="status $status" ;;
+    esac
+    [ -z "$why" ] && [ -s "$work/stderr" ] && why="text on standard error"
+    # Whatever the outcome, the log and the output file begin with their headers.
+    if [ -z "$why" ]; then
+      head -1 "$work/run/paper.qog" 2>/dev/null | grep -qx "log-file 'paper.qog'" || why="no log header"
+      head -1 "$work/run/paper.qov" 2>/dev/null | grep -qx "%%include-file 'paper.qov' for zembu.sty" ||
+        why="no output file header"
+    fi
+    if [ -n "$why" ]; then
+      bad=$((bad + 1))
+      echo "FAIL $(basename "$doc"): $why"
+      head -c 2000 "$work/stderr" | sed 's/^/  /'
+    fi
+  done
+done
+echo "replay: $((runs - bad)) passed, $bad failed"
+[ $runs -gt 0 ] && [ $bad = 0 ]
