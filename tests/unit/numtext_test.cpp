@@ -91,17 +91,19 @@ double S_scale(int n) {
   return s;
 }
 
+/// The exact general conversion, with the sign dropped where every digit is zero.
+std::string reference(double v, int n) {
+  char buf[numtextmax];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
+  std::string s(buf, r.ptr);
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
 // The number text must agree with an exact general conversion on every
 // value, not only on the ones written down above.
 TEST(Numtext, AgreesWithExactConversion) {
   std::mt19937_64 rng(12345);
-  auto reference = [](double v, int n) {
-    char buf[numtextmax];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
-    std::string s(buf, r.ptr);
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-  };
   for (int i = 0; i < 200000; ++i) {
     double v;
     switch (i % 4) {
@@ -123,13 +125,6 @@ TEST(Numtext, AgreesWithExactConversion) {
 // point, and fractions that round up into the whole part.
 TEST(Numtext, FractionBitsAgreeWithExactConversion) {
   std::mt19937_64 rng(777);
-  auto reference = [](double v, int n) {
-    char buf[numtextmax];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
-    std::string s(buf, r.ptr);
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-  };
   for (int i = 0; i < 300000; ++i) {
     int n = static_cast<int>(rng() % 9);
     double v;
