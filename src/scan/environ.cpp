@@ -17,9 +17,8 @@ void S_logname(const char *close) {
   logfile.puts(close);
 }
 
-} // namespace
-
-bool readname(Reader &src) {
+/// Reads a braced name up to '}' into umname; false at end of file.
+bool S_readname(Reader &src) {
   char name[namelen];
   size_t n = 0;
   for (;;) {
@@ -33,10 +32,12 @@ bool readname(Reader &src) {
   }
 }
 
+} // namespace
+
 int begin(Reader &src) {
   if (!S_word(src, "egin")) return 0;
   logfile.puts("\\begin{");
-  if (!readname(src)) {
+  if (!S_readname(src)) {
     S_logname(" (end of file)\n");
     return 0;
   }
@@ -47,11 +48,11 @@ int begin(Reader &src) {
 
 int endenv(int flag, Reader &src) {
   if (!S_word(src, "nd")) return 0;
-  if (flag == 1) return readname(src) ? 1 : 0;
+  if (flag == 1) return S_readname(src) ? 1 : 0;
   // The end line may be taken back at once and replaced by a pass line.
   logfile.mark();
   logfile.puts("\\end{");
-  bool whole = readname(src);
+  bool whole = S_readname(src);
   S_logname(whole ? "}\n" : " (end of file)\n");
   if (whole) multiscan('e', src);
   logfile.unmark();

@@ -8,5 +8,3 @@ int begin(Reader &src);
 /// After "\e": reads "nd{name}" the same way. Flag 0 logs the command and
 /// may end a tabularx pass; flag 1 (inside verbatim text) does neither.
 int endenv(int flag, Reader &src);
-/// Reads a braced name up to '}' into umname; false at end of file.
-bool readname(Reader &src);
