@@ -125,6 +125,10 @@ double S_literal(const char *t, int from, int end) {
   return v;
 }
 
+/// The index of the k-th character after i, or of the last one where fewer
+/// remain: a function name takes its further characters whatever they are.
+int S_take(int i, int k, int len) { return i + k < len ? i + k : len - 1; }
+
 void S_setop(const char *name) { std::memcpy(operation, name, std::strlen(name) + 1); }
 
 } // namespace
@@ -204,7 +208,7 @@ int qovfkt(const char *t, int len) {
     case 'c':
     case 't':
       S_setop(c == 'e' ? "exp" : c == 's' ? "sin" : c == 'c' ? "cos" : "tan");
-      i = i + 2 < len ? i + 2 : len - 1;
+      i = S_take(i, 2, len);
       nargs = 2;
       ts = i + 1;
       break;
@@ -215,7 +219,7 @@ int qovfkt(const char *t, int len) {
         S_setop("ln");
       }
       if (i + 1 < len && t[i + 1] == 'o') {
-        i = i + 2 < len ? i + 2 : len - 1;
+        i = S_take(i, 2, len);
         S_setop("log");
       }
       nargs = 2;
@@ -224,15 +228,15 @@ int qovfkt(const char *t, int len) {
     case 'a':
       operation[0] = 'a';
       if (i + 1 < len && t[i + 1] == 's') {
-        i = i + 3 < len ? i + 3 : len - 1;
+        i = S_take(i, 3, len);
         S_setop("asin");
       }
       if (i + 1 < len && t[i + 1] == 'c') {
-        i = i + 3 < len ? i + 3 : len - 1;
+        i = S_take(i, 3, len);
         S_setop("acos");
       }
       if (i + 1 < len && t[i + 1] == 't') {
-        i = i + 3 < len ? i + 3 : len - 1;
+        i = S_take(i, 3, len);
         S_setop("atan");
       }
       nargs = 2;
