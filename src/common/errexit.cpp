@@ -42,3 +42,10 @@ void errexit(int status) {
 }
 
 void writefailed() { errexit(2); }
+
+void failfile(const char *before, const std::string &name, const char *after) {
+  console.puts(before);
+  console.puts(name);
+  console.puts(after);
+  errexit(2);
+}

@@ -22,11 +22,6 @@ void S_say(const char *before, const std::string &name, const char *after) {
   console.puts(after);
 }
 
-[[noreturn]] void S_fail(const char *before, const std::string &name, const char *after) {
-  S_say(before, name, after);
-  errexit(2);
-}
-
 /// A log or output name that is the source file itself would empty the
 /// writer's document when opened for writing.
 bool S_issource(const Reader &src, const std::string &name) {
@@ -39,7 +34,7 @@ bool S_issource(const Reader &src, const std::string &name) {
 } // namespace
 
 void readfailed(const std::string &name) {
-  S_fail("\n> Error:   could not read texfile '", name, "' \n");
+  failfile("\n> Error:   could not read texfile '", name, "' \n");
 }
 
 void zembumain(int argc, char **argv) {
@@ -80,12 +75,12 @@ void zembumain(int argc, char **argv) {
 
   Reader src;
   if (!src.open(nm.source.c_str()))
-    S_fail("\n> Error:   could not open texfile '", nm.source, "' \n");
+    failfile("\n> Error:   could not open texfile '", nm.source, "' \n");
   console.puts("done.\n");
   if (S_issource(src, nm.log))
-    S_fail("\n> Error:   logfile '", nm.log, "' would overwrite the texfile \n");
+    failfile("\n> Error:   logfile '", nm.log, "' would overwrite the texfile \n");
   if (S_issource(src, nm.output))
-    S_fail("\n> Error:   qovfile '", nm.output, "' would overwrite the texfile \n");
+    failfile("\n> Error:   qovfile '", nm.output, "' would overwrite the texfile \n");
 
   // One date text for both headers, taken when the run starts.
   char date[64] = "";
@@ -95,7 +90,7 @@ void zembumain(int argc, char **argv) {
 
   S_say("> opening '", nm.log, "' for noting .... ");
   if (!logfile.open(nm.log.c_str()))
-    S_fail("\n> Error:   could not open logfile '", nm.log, "' \n");
+    failfile("\n> Error:   could not open logfile '", nm.log, "' \n");
   logfile.onfail = writefailed;
   logfile.puts("log-file '");
   logfile.puts(nm.log);
@@ -106,7 +101,7 @@ void zembumain(int argc, char **argv) {
 
   S_say("> opening '", nm.output, "' for output .... ");
   if (!qovfile.open(nm.output.c_str()))
-    S_fail("\n> Error:   could not open qovfile '", nm.output, "' \n");
+    failfile("\n> Error:   could not open qovfile '", nm.output, "' \n");
   qovfile.onfail = writefailed;
   qovheader(nm.output.c_str(), date);
   console.puts("done.\n");

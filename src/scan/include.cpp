@@ -105,13 +105,6 @@ bool S_open(Reader &f, const std::string &name) {
   return name.find('\0') == std::string::npos && f.open(name.c_str());
 }
 
-[[noreturn]] void S_fail(const char *before, const std::string &name, const char *after) {
-  console.puts(before);
-  console.puts(name);
-  console.puts(after);
-  errexit(2);
-}
-
 } // namespace
 
 int texinclude(Reader &src) {
@@ -157,14 +150,14 @@ void followinclude(int kind) {
   console.puts("' for reading ... ");
   if (!opened) {
     console.puts("\n> Error:   could not open ");
-    S_fail(what, " '" + name + "'", " \n");
+    failfile(what, " '" + name + "'", " \n");
   }
   Fileid id{0, 0};
   if (f.identity(id.dev, id.ino))
     for (const Fileid &o : scanchain)
       if (o.dev == id.dev && o.ino == id.ino) {
         console.puts("\n> Error:   ");
-        S_fail(what, " '" + name + "'", " includes itself \n");
+        failfile(what, " '" + name + "'", " includes itself \n");
       }
   console.puts("done.\n> calculating ");
   logfile.puts(name);
@@ -172,7 +165,7 @@ void followinclude(int kind) {
   qovmain(f);
   if (f.failed) {
     console.puts("\n> Error:   could not read ");
-    S_fail(what, " '" + name + "'", " \n");
+    failfile(what, " '" + name + "'", " \n");
   }
   f.close();
   console.puts("done.\n");
