@@ -6,15 +6,10 @@
 #include "common/state.h"
 
 void qovfileout(int reg) {
-  static constexpr char head[] = "\\def\\@qov@tmp{";
-  static constexpr char tail[] = "}\\or%\n";
   Shown s = shownvalue(qovout[reg], pointposition);
-  char *line = qovfile.reserve(sizeof head + numtextmax + sizeof tail);
-  std::memcpy(line, head, sizeof head - 1);
-  size_t n = sizeof head - 1;
-  n += static_cast<size_t>(numtext(line + n, s.value, s.digits));
-  std::memcpy(line + n, tail, sizeof tail - 1);
-  qovfile.commit(n + sizeof tail - 1);
+  qovfile.puts("\\def\\@qov@tmp{");
+  qovfile.number(s.value, s.digits, numtext);
+  qovfile.puts("}\\or%\n");
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

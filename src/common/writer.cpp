@@ -3,13 +3,115 @@
 #include "common/digits.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
-constexpr size_t S_bufsize = 64 * 1024;
+constexpr size_t S_bufsize = 256 * 1024;
+
+void *S_grow(void *p, size_t bytes) {
+  void *q = std::realloc(p, bytes);
+  if (!q) std::abort();
+  return q;
 }
+} // namespace
+
+bool writeall(int f, const char *p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(f, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+/// The second buffer of a file writer and the thread that writes it out.
+/// One buffer is on its way at a time: the writer waits for it before it
+/// hands over the next, so the file receives its bytes in order.
+struct Outbox {
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread worker;
+  int fd;
+  char *data = nullptr; // the buffer being written, or the idle spare
+  size_t cap = 0;
+  size_t n = 0;
+  Deferred *nums = nullptr; // the numbers of data, or the idle spare list
+  size_t numcap = 0;
+  size_t k = 0;
+  char *text = nullptr; // data with its numbers written in
+  bool busy = false;    // data[0..n) is being written
+  bool stop = false;
+  bool failed = false; // a write of the thread failed
+
+  explicit Outbox(int f) : fd(f) {
+    text = static_cast<char *>(S_grow(nullptr, S_bufsize + numberroom));
+    worker = std::thread([this] { run(); });
+  }
+  ~Outbox() {
+    {
+      std::lock_guard<std::mutex> g(m);
+      stop = true;
+    }
+    cv.notify_all();
+    worker.join();
+    std::free(data);
+    std::free(nums);
+    std::free(text);
+  }
+  void run() {
+    std::unique_lock<std::mutex> g(m);
+    for (;;) {
+      cv.wait(g, [this] { return busy || stop; });
+      if (!busy) return;
+      g.unlock();
+      bool ok = !failed && emit();
+      g.lock();
+      if (!ok) failed = true;
+      busy = false;
+      cv.notify_all();
+    }
+  }
+  /// Writes data[0..n) with the texts of its k numbers put in.
+  bool emit() {
+    if (k == 0) return writeall(fd, data, n);
+    size_t used = 0, from = 0;
+    // A stretch of plain bytes goes through the text buffer when it fits,
+    // else straight to the file after what the buffer holds.
+    auto plain = [&](size_t to) {
+      size_t len = to - from;
+      if (used + len + numberroom > S_bufsize + numberroom) {
+        if (!writeall(fd, text, used)) return false;
+        used = 0;
+      }
+      if (len + numberroom > S_bufsize + numberroom) {
+        if (!writeall(fd, data + from, len)) return false;
+      } else {
+        std::memcpy(text + used, data + from, len);
+        used += len;
+      }
+      from = to;
+      return true;
+    };
+    for (size_t i = 0; i < k; ++i) {
+      if (!plain(nums[i].at)) return false;
+      used += static_cast<size_t>(nums[i].format(text + used, nums[i].v, nums[i].digits));
+    }
+    return plain(n) && writeall(fd, text, used);
+  }
+  /// Waits until the buffer is back; true when every write so far succeeded.
+  bool idle() {
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [this] { return !busy; });
+    return !failed;
+  }
+};
 
 bool Writer::open(const char *name) {
   int f;
@@ -17,6 +119,12 @@ bool Writer::open(const char *name) {
   while (f < 0 && errno == EINTR);
   if (f < 0) return false;
   attach(f);
+  // Without a thread the writer still works, writing in place.
+  try {
+    outbox = new Outbox(f);
+  } catch (...) {
+    outbox = nullptr;
+  }
   return true;
 }
 
@@ -28,35 +136,86 @@ void Writer::attach(int f) {
   }
   len = 0;
   markat = npos;
+  nnums = marknums = 0;
   failed = false;
 }
 
-Writer::~Writer() { std::free(buf); }
+Writer::~Writer() {
+  delete outbox;
+  std::free(buf);
+  std::free(nums);
+}
+
+void Writer::noticefailure(bool failedbefore) {
+  if (failed && !failedbefore && onfail) onfail();
+}
 
 bool Writer::writeout(size_t n) {
   const bool failedbefore = failed;
-  size_t done = 0;
-  while (done < n) {
-    ssize_t w = ::write(fd, buf + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      failed = true;
-      break;
-    }
-    done += static_cast<size_t>(w);
-  }
+  if (!writeall(fd, buf, n)) failed = true;
   std::memmove(buf, buf + n, len - n);
   len -= n;
-  if (failed && !failedbefore && onfail) onfail();
+  noticefailure(failedbefore);
   return !failed;
+}
+
+void Writer::morenums() {
+  numcap = numcap ? 2 * numcap : 4096;
+  nums = static_cast<Deferred *>(S_grow(nums, numcap * sizeof *nums));
+}
+
+/// Gives buf[0..n) and its first k numbers to the thread, and takes its
+/// buffer and list back in exchange, with what follows moved to their start.
+void Writer::handoff(size_t n, size_t k) {
+  const bool failedbefore = failed;
+  if (!outbox->idle()) failed = true;
+  Outbox &o = *outbox;
+  size_t rest = len - n, restk = nnums - k;
+  if (o.cap < cap || o.cap < rest) {
+    o.cap = cap > rest ? cap : rest;
+    o.data = static_cast<char *>(S_grow(o.data, o.cap));
+  }
+  if (o.numcap < numcap) {
+    o.numcap = numcap;
+    o.nums = static_cast<Deferred *>(S_grow(o.nums, o.numcap * sizeof *nums));
+  }
+  std::memcpy(o.data, buf + n, rest);
+  for (size_t i = 0; i < restk; ++i) {
+    o.nums[i] = nums[k + i];
+    o.nums[i].at -= n;
+  }
+  char *spare = o.data;
+  size_t sparecap = o.cap;
+  Deferred *sparenums = o.nums;
+  size_t sparenumcap = o.numcap;
+  {
+    std::lock_guard<std::mutex> g(o.m);
+    o.data = buf;
+    o.cap = cap;
+    o.n = n;
+    o.nums = nums;
+    o.numcap = numcap;
+    o.k = k;
+    o.busy = true;
+  }
+  o.cv.notify_all();
+  buf = spare;
+  cap = sparecap;
+  len = rest;
+  nums = sparenums;
+  numcap = sparenumcap;
+  nnums = restk;
+  noticefailure(failedbefore);
 }
 
 bool Writer::flush() {
   if (fd < 0) return !failed;
   // Whatever stands after a mark stays in the buffer, so it can still be taken back.
   size_t n = markat == npos ? len : markat;
-  if (n > 0) writeout(n);
-  if (markat != npos) markat = 0;
+  size_t k = markat == npos ? nnums : marknums;
+  if (outbox && (n > 0 || k > 0)) handoff(n, k);
+  else if (n > 0) writeout(n);
+  if (markat != npos) markat = marknums = 0;
   return !failed;
 }
 
@@ -65,9 +224,7 @@ void Writer::makeroom(size_t n) {
   if (cap - len >= n) return;
   size_t want = cap ? cap : S_bufsize;
   while (want - len < n) want *= 2;
-  char *b = static_cast<char *>(std::realloc(buf, want));
-  if (!b) std::abort();
-  buf = b;
+  buf = static_cast<char *>(S_grow(buf, want));
   cap = want;
 }
 
@@ -84,6 +241,11 @@ bool Writer::close() {
   if (fd < 0) return !failed;
   markat = npos;
   flush();
+  if (outbox) {
+    if (!outbox->idle()) failed = true;
+    delete outbox;
+    outbox = nullptr;
+  }
   if (fd > 2 && ::close(fd) != 0) failed = true;
   fd = -1;
   return !failed;

@@ -2,10 +2,32 @@
 // the line it has just written (a tabularx pass line replaces it), so the
 // writer can keep everything after a mark in its buffer until the mark is
 // dropped.
+//
+// A writer on a file hands each full buffer to a thread of its own, which
+// writes it while the run fills the other buffer: on a document with many
+// expressions the kernel's copying of the log and the output file then
+// costs no time of the scan. The thread also writes the number texts that
+// were left to it (number()), the larger part of the work per expression.
+// The console is written in place.
 #pragma once
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+
+struct Outbox;
+
+/// Writes v with the given digits into out, which has numberroom bytes;
+/// returns the length.
+using Numberformat = int (*)(char *out, double v, int digits);
+constexpr size_t numberroom = 512;
+
+/// A number whose text is written later, at offset at of the buffer.
+struct Deferred {
+  size_t at;
+  double v;
+  int digits;
+  Numberformat format;
+};
 
 struct Writer {
   int fd = -1;
@@ -21,7 +43,7 @@ struct Writer {
 
   /// Creates or empties the file; false when it cannot be opened.
   bool open(const char *name);
-  /// Writes to an already open descriptor (the console).
+  /// Writes to an already open descriptor (the console), in place.
   void attach(int f);
   /// Flushes and closes; false when any write has failed.
   bool close();
@@ -44,17 +66,44 @@ struct Writer {
     return buf + len;
   }
   void commit(size_t n) { len += n; }
+  /// The text of v, written here or, for a file, by the writing thread.
+  void number(double v, int digits, Numberformat format) {
+    if (!outbox) {
+      commit(static_cast<size_t>(format(reserve(numberroom), v, digits)));
+      return;
+    }
+    if (nnums == numcap) morenums();
+    nums[nnums++] = {len, v, digits, format};
+  }
   void putint(long v);
+  /// Passes on what is buffered (all but a line that may still be taken
+  /// back); false when a write has failed so far.
   bool flush();
 
-  void mark() { markat = len; }
+  void mark() {
+    markat = len;
+    marknums = nnums;
+  }
   void unmark() { markat = npos; }
   /// Drops everything written since mark().
   void retract() {
-    if (markat != npos) len = markat;
+    if (markat == npos) return;
+    len = markat;
+    nnums = marknums;
   }
 
 private:
+  Outbox *outbox = nullptr; // the writing thread, for a file
+  Deferred *nums = nullptr; // numbers in buf, in order
+  size_t nnums = 0;
+  size_t numcap = 0;
+  size_t marknums = 0; // numbers before the mark
   void makeroom(size_t n);
+  void morenums();
   bool writeout(size_t n);
+  void handoff(size_t n, size_t k);
+  void noticefailure(bool failedbefore);
 };
+
+/// Writes all of [p, p + n) to f; false on a failed write.
+bool writeall(int f, const char *p, size_t n);

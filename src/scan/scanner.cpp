@@ -27,7 +27,7 @@ void S_expression(Reader &src) {
 
   // The log line "N text}-> R:=VALUE (OPERATION) ", built in place. The
   // copies move fixed sizes: the buffers they read have room beyond the text.
-  char *line = logfile.reserve(exprlen + numtextmax + 128);
+  char *line = logfile.reserve(exprlen + 128);
   char *p = line;
   char num[32];
   char *e = num + 16;
@@ -47,7 +47,10 @@ void S_expression(Reader &src) {
   p += e - d;
   *p++ = ':';
   *p++ = '=';
-  p += numtext(p, r >= 0 ? qovout[r] : qovlastvalue, 6);
+  logfile.commit(static_cast<size_t>(p - line));
+  logfile.number(r >= 0 ? qovout[r] : qovlastvalue, 6, numtext);
+  line = logfile.reserve(sizeof operation + 8);
+  p = line;
   *p++ = ' ';
   *p++ = '(';
   std::memcpy(p, operation, sizeof operation);
