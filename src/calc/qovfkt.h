@@ -10,6 +10,10 @@ constexpr int nooutput = -2; // computed without asking for output
 /// evaluated ends the run with status 3.
 int qovfkt(const char *text, int len);
 
+/// The general reading alone, which qovfkt uses for every text that is not
+/// one of the plain shapes; the two agree on every text.
+int qovfktgeneral(const char *text, int len);
+
 /// Ends the run with "\n> Error: WHAT in expression N" and the tail, for the
 /// expression argcount: to the log, then to the console, then status 3.
 [[noreturn]] void qovfail(const char *what, std::string_view tail = "");
