@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr size_t S_bufsize = 256 * 1024;
+constexpr size_t S_bufsize = 128 * 1024;
 
 void *S_grow(void *p, size_t bytes) {
   void *q = std::realloc(p, bytes);
@@ -45,6 +45,7 @@ struct Outbox {
   Deferred *nums = nullptr; // the numbers of data, or the idle spare list
   size_t numcap = 0;
   size_t k = 0;
+  Numberformat format = nullptr;
   char *text = nullptr; // data with its numbers written in
   bool busy = false;    // data[0..n) is being written
   bool stop = false;
@@ -101,7 +102,7 @@ struct Outbox {
     };
     for (size_t i = 0; i < k; ++i) {
       if (!plain(nums[i].at)) return false;
-      used += static_cast<size_t>(nums[i].format(text + used, nums[i].v, nums[i].digits));
+      used += static_cast<size_t>(format(text + used, nums[i].v, nums[i].digits));
     }
     return plain(n) && writeall(fd, text, used);
   }
@@ -119,12 +120,7 @@ bool Writer::open(const char *name) {
   while (f < 0 && errno == EINTR);
   if (f < 0) return false;
   attach(f);
-  // Without a thread the writer still works, writing in place.
-  try {
-    outbox = new Outbox(f);
-  } catch (...) {
-    outbox = nullptr;
-  }
+  wantthread = true;
   return true;
 }
 
@@ -138,6 +134,7 @@ void Writer::attach(int f) {
   markat = npos;
   nnums = marknums = 0;
   failed = false;
+  wantthread = false;
 }
 
 Writer::~Writer() {
@@ -182,7 +179,7 @@ void Writer::handoff(size_t n, size_t k) {
   std::memcpy(o.data, buf + n, rest);
   for (size_t i = 0; i < restk; ++i) {
     o.nums[i] = nums[k + i];
-    o.nums[i].at -= n;
+    o.nums[i].at -= static_cast<uint32_t>(n);
   }
   char *spare = o.data;
   size_t sparecap = o.cap;
@@ -196,6 +193,7 @@ void Writer::handoff(size_t n, size_t k) {
     o.nums = nums;
     o.numcap = numcap;
     o.k = k;
+    o.format = numformat;
     o.busy = true;
   }
   o.cv.notify_all();
@@ -220,6 +218,15 @@ bool Writer::flush() {
 }
 
 void Writer::makeroom(size_t n) {
+  if (wantthread && !outbox) {
+    wantthread = false;
+    // Without a thread the writer still works, writing in place.
+    try {
+      outbox = new Outbox(fd);
+    } catch (...) {
+      outbox = nullptr;
+    }
+  }
   flush();
   if (cap - len >= n) return;
   size_t want = cap ? cap : S_bufsize;

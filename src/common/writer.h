@@ -3,14 +3,16 @@
 // writer can keep everything after a mark in its buffer until the mark is
 // dropped.
 //
-// A writer on a file hands each full buffer to a thread of its own, which
-// writes it while the run fills the other buffer: on a document with many
+// A writer on a file hands each full buffer to a thread of its own (started
+// when the first buffer fills, so a short run starts none), which writes it
+// while the run fills the other buffer: on a document with many
 // expressions the kernel's copying of the log and the output file then
 // costs no time of the scan. The thread also writes the number texts that
 // were left to it (number()), the larger part of the work per expression.
 // The console is written in place.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -23,10 +25,9 @@ constexpr size_t numberroom = 512;
 
 /// A number whose text is written later, at offset at of the buffer.
 struct Deferred {
-  size_t at;
   double v;
-  int digits;
-  Numberformat format;
+  uint32_t at;
+  int32_t digits;
 };
 
 struct Writer {
@@ -73,7 +74,8 @@ struct Writer {
       return;
     }
     if (nnums == numcap) morenums();
-    nums[nnums++] = {len, v, digits, format};
+    numformat = format;
+    nums[nnums++] = {v, static_cast<uint32_t>(len), digits};
   }
   void putint(long v);
   /// Passes on what is buffered (all but a line that may still be taken
@@ -98,6 +100,8 @@ private:
   size_t nnums = 0;
   size_t numcap = 0;
   size_t marknums = 0; // numbers before the mark
+  Numberformat numformat = nullptr;
+  bool wantthread = false; // a file, whose thread starts when a buffer first fills
   void makeroom(size_t n);
   void morenums();
   bool writeout(size_t n);
