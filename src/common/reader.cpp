@@ -12,6 +12,7 @@
 
 namespace {
 constexpr size_t S_bufsize = 64 * 1024;
+constexpr size_t S_slack = 128; // see span()
 }
 
 bool Reader::open(const char *name) {
@@ -28,7 +29,7 @@ bool Reader::open(const char *name) {
     ::close(f);
     return false;
   }
-  buf = static_cast<unsigned char *>(std::malloc(S_bufsize));
+  buf = static_cast<unsigned char *>(std::calloc(1, S_bufsize + S_slack));
   if (!buf) {
     ::close(f);
     return false;

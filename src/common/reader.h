@@ -66,6 +66,38 @@ struct Reader {
       if (d == eofchar || d == a || d == b) return d;
     }
   }
+  /// The text before the next byte c, where it stands whole in the buffer
+  /// within max + 1 bytes: returns its start (valid until the next read)
+  /// and its length in n, and consumes it and c. nullptr, with nothing
+  /// consumed, leaves the text to readto(). The buffer has slack after its
+  /// data, so the search may look at whole sixteen-byte blocks, and so may
+  /// a copy of max + 1 bytes from the start.
+  const char *span(int c, int max, int &n) {
+    size_t room = len - pos;
+    size_t lim = static_cast<size_t>(max) + 1 < room ? static_cast<size_t>(max) + 1 : room;
+    const unsigned char *p = buf + pos;
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    for (size_t i = 0; i < lim; i += 16) {
+      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+      unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, vc)));
+      if (hit) {
+        size_t k = i + static_cast<size_t>(std::countr_zero(hit));
+        if (k >= lim) return nullptr;
+        n = static_cast<int>(k);
+        pos += k + 1;
+        return reinterpret_cast<const char *>(p);
+      }
+    }
+    return nullptr;
+#else
+    auto *q = static_cast<const unsigned char *>(std::memchr(p, c, lim));
+    if (!q) return nullptr;
+    n = static_cast<int>(q - p);
+    pos += static_cast<size_t>(n) + 1;
+    return reinterpret_cast<const char *>(p);
+#endif
+  }
   /// Reads up to and including the next byte c into out, without c. Returns
   /// the length, -1 at end of file, or -2 when more than max bytes come
   /// before c (then max + 1 bytes are consumed).

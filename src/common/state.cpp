@@ -29,27 +29,20 @@ void resetstate() {
   scanchain.clear();
 }
 
+unsigned progressmarks;
+
 namespace {
 std::chrono::steady_clock::time_point S_lastflush;
-unsigned S_marks; // marks written since the clock was last read
 } // namespace
 
-// Reading the clock costs more than writing a mark, so it is read every 64
-// marks, and by progresstick() at every refill of a source buffer, so that
-// marks written before a long stretch without any still show in time.
-void progress(char c) {
-  console.put(c);
-  if ((++S_marks & 63) == 0) progresstick();
-}
-
 void progresstick() {
-  if (S_marks == 0) return;
+  if (progressmarks == 0) return;
   auto now = std::chrono::steady_clock::now();
   if (now - S_lastflush >= std::chrono::milliseconds(100)) {
     console.flush();
     S_lastflush = now;
   }
-  S_marks = 0;
+  progressmarks = 0;
 }
 
 void setumname(const char *s, size_t n) {

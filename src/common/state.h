@@ -52,11 +52,19 @@ extern Writer console;
 
 void resetstate();
 
-/// Writes a progress mark to the console. The console is flushed when a
-/// person could notice the marks, not after every one.
-void progress(char c);
 /// Flushes marks that have waited 100 ms; called as the reading goes on.
 void progresstick();
+extern unsigned progressmarks; // marks written since the clock was last read
+
+/// Writes a progress mark to the console. The console is flushed when a
+/// person could notice the marks, not after every one: reading the clock
+/// costs more than writing a mark, so it is read every 64 marks, and by
+/// progresstick() at every refill of a source buffer, so that marks written
+/// before a long stretch without any still show in time.
+inline void progress(char c) {
+  console.put(c);
+  if ((++progressmarks & 63) == 0) progresstick();
+}
 
 /// Stores a name in umname. A name longer than umname holds keeps its first
 /// characters and ends in "...", so that the log shows the cut; only the

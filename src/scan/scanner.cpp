@@ -17,12 +17,19 @@ namespace {
 void S_expression(Reader &src) {
   progress('.');
   ++argcount;
-  char text[exprlen + 1];
-  // An argument cut by the end of the file or by the length limit is not
-  // evaluated: half an expression would compute something else.
-  int n = src.readto('}', text, exprlen);
-  if (n == -1) qovfail("end of file before '}'");
-  if (n == -2) qovfail("more than 99 characters");
+  // Nearly always the text stands whole in the source's buffer and is read
+  // there; else it is copied out.
+  int n;
+  const char *text = src.span('}', exprlen, n);
+  char copy[exprlen + 1];
+  if (!text) {
+    text = copy;
+    n = src.readto('}', copy, exprlen);
+    // An argument cut by the end of the file or by the length limit is not
+    // evaluated: half an expression would compute something else.
+    if (n == -1) qovfail("end of file before '}'");
+    if (n == -2) qovfail("more than 99 characters");
+  }
   int r = qovfkt(text, n);
 
   // The log line "N text}-> R:=VALUE (OPERATION) ", built in place. The
@@ -38,7 +45,7 @@ void S_expression(Reader &src) {
   std::memcpy(p, lognumber.text(static_cast<unsigned>(argcount - 1), k), 16);
   p += k;
   *p++ = ' ';
-  std::memcpy(p, text, sizeof text);
+  std::memcpy(p, text, sizeof copy);
   p += n;
   std::memcpy(p, "}-> -", 5);
   p += r < 0 ? 5 : 4;

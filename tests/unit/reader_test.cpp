@@ -45,28 +45,43 @@ TEST_F(ReaderTest, NextofFindsEveryMarkInOrder) {
   }
 }
 
-TEST_F(ReaderTest, ReadtoAndSkiptoAcrossRefills) {
-  char out[128];
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t close = text.find('}', at);
-    int n = r.readto('}', out, 99);
-    if (close == std::string::npos && text.size() - at <= 99) {
-      ASSERT_EQ(n, -1);
-      break;
+// The scanner takes an expression text where it stands in the buffer
+// (span) and copies it out (readto) only where span declines; both ways
+// must read the same texts with the same limits.
+TEST_F(ReaderTest, SpanReadtoAndSkiptoAcrossRefills) {
+  for (bool usespan : {false, true}) {
+    ASSERT_TRUE(r.seek(0));
+    char out[128];
+    size_t at = 0, spans = 0;
+    while (at < text.size()) {
+      size_t close = text.find('}', at);
+      int n = 0;
+      const char *got = usespan ? r.span('}', 99, n) : nullptr;
+      if (got) {
+        ++spans;
+        ASSERT_TRUE(close != std::string::npos && close - at <= 99);
+      } else {
+        n = r.readto('}', out, 99);
+        got = out;
+      }
+      if (close == std::string::npos && text.size() - at <= 99) {
+        ASSERT_EQ(n, -1);
+        break;
+      }
+      if (close == std::string::npos || close - at > 99) {
+        ASSERT_EQ(n, -2);
+        ASSERT_EQ(r.tell(), static_cast<int64_t>(at + 100));
+        ASSERT_EQ(std::string(out, 99), text.substr(at, 99));
+        at += 100;
+        ASSERT_TRUE(r.seek(static_cast<int64_t>(at)));
+        continue;
+      }
+      ASSERT_EQ(n, static_cast<int>(close - at));
+      ASSERT_EQ(std::string(got, static_cast<size_t>(n)), text.substr(at, close - at));
+      at = close + 1;
+      ASSERT_EQ(r.tell(), static_cast<int64_t>(at));
     }
-    if (close == std::string::npos || close - at > 99) {
-      ASSERT_EQ(n, -2);
-      ASSERT_EQ(r.tell(), static_cast<int64_t>(at + 100));
-      ASSERT_EQ(std::string(out, 99), text.substr(at, 99));
-      at += 100;
-      ASSERT_TRUE(r.seek(static_cast<int64_t>(at)));
-      continue;
-    }
-    ASSERT_EQ(n, static_cast<int>(close - at));
-    ASSERT_EQ(std::string(out, static_cast<size_t>(n)), text.substr(at, close - at));
-    at = close + 1;
-    ASSERT_EQ(r.tell(), static_cast<int64_t>(at));
+    EXPECT_TRUE(!usespan || spans > 1000) << spans;
   }
   ASSERT_TRUE(r.seek(0));
   ASSERT_TRUE(r.skipto('\n'));
