@@ -12,28 +12,63 @@ namespace {
 /// A register number of one to three digits followed by ':' at t[i]; on
 /// success i is past the ':'.
 bool S_register(const char *t, int len, int &i, int &r) {
-  int j = i, v = 0;
-  while (j < len && j - i < 3 && isdigitchar(t[j])) v = v * 10 + (t[j++] - '0');
-  if (j == i || j >= len || t[j] != ':' || v > lastnamedregister) return false;
+  int j = i;
+  if (j + 1 >= len || !isdigitchar(t[j])) return false;
+  int v = t[j++] - '0';
+  if (isdigitchar(t[j])) {
+    v = v * 10 + (t[j++] - '0');
+    if (j < len && isdigitchar(t[j])) {
+      v = v * 10 + (t[j++] - '0');
+      if (v > lastnamedregister) return false;
+    }
+  }
+  if (j >= len || t[j] != ':') return false;
   r = v;
   i = j + 1;
   return true;
 }
 
-/// The length of a function name written out at t[i], with the text the log
-/// shows for it, or 0.
-int S_function(const char *t, int len, int i, const char *&op) {
-  static constexpr struct {
-    const char *name;
-    int size;
-  } names[] = {{"exp", 3}, {"sin", 3},  {"cos", 3},  {"tan", 3}, {"ln", 2},
-               {"log", 3}, {"asin", 4}, {"acos", 4}, {"atan", 4}};
-  for (const auto &f : names)
-    if (len - i > f.size && std::memcmp(t + i, f.name, static_cast<size_t>(f.size)) == 0) {
-      op = f.name;
-      return f.size;
-    }
-  return 0;
+/// Writes name and its terminating zero into operation, and nothing more:
+/// the bytes after it stay as they were.
+template <size_t N> void S_setop(const char (&name)[N]) { std::memcpy(operation, name, N); }
+
+enum S_fn { S_exp = 1, S_sin, S_cos, S_tan, S_ln, S_log, S_asin, S_acos, S_atan };
+
+/// A function name written out at t[i], followed by at least one more
+/// character: its length, and which one in fn; 0 for none.
+int S_function(const char *t, int len, int i, int &fn) {
+  auto is = [&](const char *name, int n, int f) {
+    if (len - i <= n || std::memcmp(t + i, name, static_cast<size_t>(n)) != 0) return false;
+    fn = f;
+    return true;
+  };
+  switch (t[i]) {
+  case 'e': return is("exp", 3, S_exp) ? 3 : 0;
+  case 's': return is("sin", 3, S_sin) ? 3 : 0;
+  case 'c': return is("cos", 3, S_cos) ? 3 : 0;
+  case 't': return is("tan", 3, S_tan) ? 3 : 0;
+  case 'l': return is("ln", 2, S_ln) ? 2 : is("log", 3, S_log) ? 3 : 0;
+  case 'a': return is("asin", 4, S_asin) || is("acos", 4, S_acos) || is("atan", 4, S_atan) ? 4 : 0;
+  default: return 0;
+  }
+}
+
+/// Sets operation as the general reading does for the function or operator.
+void S_operation(int fn, char op) {
+  switch (fn) {
+  case S_exp: S_setop("exp"); break;
+  case S_sin: S_setop("sin"); break;
+  case S_cos: S_setop("cos"); break;
+  case S_tan: S_setop("tan"); break;
+  case S_ln: S_setop("ln"); break;
+  case S_log: S_setop("log"); break;
+  case S_asin: S_setop("asin"); break;
+  case S_acos: S_setop("acos"); break;
+  case S_atan: S_setop("atan"); break;
+  default:
+    operation[0] = op;
+    operation[1] = '\0';
+  }
 }
 
 /// The decimals tail after the '>' at t[i].
@@ -43,8 +78,6 @@ void S_tail(const char *t, int len, int i) {
     pointposition = t[i + 1] == '.' ? v + 1 : -(v + 1);
   }
 }
-
-void S_setop(const char *name) { std::memcpy(operation, name, std::strlen(name) + 1); }
 
 } // namespace
 
@@ -62,7 +95,8 @@ bool quickshape(const char *t, int len, int &result) {
   }
 
   int second = -1;
-  const char *op = nullptr;
+  char op = 0;
+  int fn = 0;
   int k = i;
   if (S_register(t, len, k, second)) {
     // R:R:O, where a sign is an operator only when a ':' follows it
@@ -71,10 +105,9 @@ bool quickshape(const char *t, int len, int &result) {
     bool sign = c == '+' || c == '-';
     if (!(sign || c == '*' || c == '/' || c == '^')) return false;
     if (sign && !std::memchr(t + k, ':', static_cast<size_t>(len - k))) return false;
-    static constexpr char ops[] = "+\0-\0*\0/\0^";
-    op = ops + 2 * (std::strchr("+-*/^", c) - "+-*/^");
+    op = c;
     i = k + 1;
-  } else if (int n = S_function(t, len, i, op)) {
+  } else if (int n = S_function(t, len, i, fn)) {
     i += n;
   } else {
     // R:L= or R:L>T: a literal, and no ':' after it that could make a
@@ -115,7 +148,7 @@ bool quickshape(const char *t, int len, int &result) {
 
   double op1 = qovout[first];
   double op2 = second >= 0 ? qovout[second] : 0;
-  S_setop(op);
+  S_operation(fn, op);
   long double acc = 0;
   operate(acc, op1, op2);
   pointposition = 0;
