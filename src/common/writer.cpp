@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,7 +52,9 @@ struct Outbox {
   bool stop = false;
   bool failed = false; // a write of the thread failed
 
-  explicit Outbox(int f) : fd(f) {
+  bool emptyfirst; // the file is to be emptied before anything is written
+
+  Outbox(int f, bool empty) : fd(f), busy(empty), emptyfirst(empty) {
     text = static_cast<char *>(S_grow(nullptr, S_bufsize + numberroom));
     worker = std::thread([this] { run(); });
   }
@@ -72,7 +75,8 @@ struct Outbox {
       cv.wait(g, [this] { return busy || stop; });
       if (!busy) return;
       g.unlock();
-      bool ok = !failed && emit();
+      bool ok = !failed && (!emptyfirst || ftruncate(fd, 0) == 0) && emit();
+      emptyfirst = false;
       g.lock();
       if (!ok) failed = true;
       busy = false;
@@ -116,12 +120,32 @@ struct Outbox {
 
 bool Writer::open(const char *name) {
   int f;
-  do f = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  do f = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   while (f < 0 && errno == EINTR);
   if (f < 0) return false;
   attach(f);
   wantthread = true;
-  return true;
+  // The file is emptied as O_TRUNC would. A large file that was written a
+  // moment ago (the last run's) costs the kernel tens of milliseconds to
+  // drop; the thread does that while the run begins, before it writes.
+  struct stat st;
+  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  if (st.st_size >= static_cast<off_t>(S_bufsize) && startthread(true)) return true;
+  if (ftruncate(f, 0) == 0) return true;
+  ::close(f);
+  fd = -1;
+  return false;
+}
+
+bool Writer::startthread(bool emptyfirst) {
+  wantthread = false;
+  // Without a thread the writer still works, writing in place.
+  try {
+    outbox = new Outbox(fd, emptyfirst);
+  } catch (...) {
+    outbox = nullptr;
+  }
+  return outbox != nullptr;
 }
 
 void Writer::attach(int f) {
@@ -218,15 +242,7 @@ bool Writer::flush() {
 }
 
 void Writer::makeroom(size_t n) {
-  if (wantthread && !outbox) {
-    wantthread = false;
-    // Without a thread the writer still works, writing in place.
-    try {
-      outbox = new Outbox(fd);
-    } catch (...) {
-      outbox = nullptr;
-    }
-  }
+  if (wantthread && !outbox) startthread(false);
   flush();
   if (cap - len >= n) return;
   size_t want = cap ? cap : S_bufsize;

@@ -103,6 +103,7 @@ private:
   Numberformat numformat = nullptr;
   bool wantthread = false; // a file, whose thread starts when a buffer first fills
   void makeroom(size_t n);
+  bool startthread(bool emptyfirst);
   void morenums();
   bool writeout(size_t n);
   void handoff(size_t n, size_t k);

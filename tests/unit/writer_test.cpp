@@ -87,6 +87,26 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
   ::unlink(path.c_str());
 }
 
+// Opening empties the file, as O_TRUNC would: a small one at once, a large
+// one (the last run's log) by the thread before it writes.
+TEST(WriterTest, OpeningEmptiesTheFile) {
+  std::string path = testing::TempDir() + "/writer_empty.txt";
+  for (size_t before : {size_t{0}, size_t{10}, size_t{5000000}}) {
+    for (size_t now : {size_t{0}, size_t{3}, size_t{400000}}) {
+      {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << std::string(before, 'o');
+      }
+      Writer w;
+      ASSERT_TRUE(w.open(path.c_str()));
+      w.puts(std::string(now, 'n'));
+      ASSERT_TRUE(w.close());
+      EXPECT_EQ(slurp(path), std::string(now, 'n')) << before << " bytes before, " << now << " now";
+    }
+  }
+  ::unlink(path.c_str());
+}
+
 // A failed write reaches the writer at the next hand-over at the latest,
 // and close reports it.
 TEST(WriterTest, AFailedWriteIsReported) {
