@@ -47,12 +47,7 @@ int S_fraction(char *out, bool neg, uint64_t m, int s, int n) {
   }
   char *o = out;
   if (neg && (whole | digits) != 0) *o++ = '-';
-  // The copies move fixed sizes; out has room for numtextmax bytes.
-  char w[32];
-  char *wend = w + 16;
-  char *wp = writedigits(wend, whole);
-  std::memcpy(o, wp, 16);
-  o += wend - wp;
+  o = putdigits(o, whole);
   if (n > 0) {
     *o++ = '.';
     // The n digits, zeros in front included, are the first n of eight.

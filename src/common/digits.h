@@ -1,5 +1,6 @@
 // Decimal digits of unsigned integers, two at a time, written backwards.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,34 +25,39 @@ inline char *writedigits(char *end, uint64_t v) {
   return end;
 }
 
-/// The decimal text of a number that nearly always goes up by one from call
-/// to call: the last text is kept and counted up in place, and any other
-/// number is written anew. The digits end 16 bytes into the buffer, and the
-/// 16 bytes from their start may be copied whole.
-class Counttext {
-public:
-  const char *text(unsigned n, int &len) {
-    char *end = buf + 16;
-    if (n == last + 1 && n != 0) {
-      char *first = end - size;
-      char *p = end - 1;
-      while (p >= first && *p == '9') *p-- = '0';
-      if (p < first) {
-        *p = '1';
-        ++size;
-      } else {
-        ++*p;
-      }
-    } else if (n != last) {
-      size = static_cast<int>(end - writedigits(end, n));
-    }
-    last = n;
-    len = size;
-    return end - size;
-  }
+/// The number of decimal digits of v: the bit length gives the count or one
+/// less, and one comparison decides.
+inline int digitcount(uint64_t v) {
+  static constexpr uint64_t pow10[] = {1,
+                                       10,
+                                       100,
+                                       1000,
+                                       10000,
+                                       100000,
+                                       1000000,
+                                       10000000,
+                                       100000000,
+                                       1000000000,
+                                       10000000000,
+                                       100000000000,
+                                       1000000000000,
+                                       10000000000000,
+                                       100000000000000,
+                                       1000000000000000,
+                                       10000000000000000,
+                                       100000000000000000,
+                                       1000000000000000000,
+                                       10000000000000000000u};
+  int t = (std::bit_width(v | 1) * 1233) >> 12; // about log10(v)
+  return t + (v >= pow10[t]) + (v == 0);
+}
 
-private:
-  char buf[32] = "               0";
-  unsigned last = 0;
-  int size = 1;
-};
+/// Writes the digits of v from p on and returns their end. Each byte is
+/// written once where it belongs: a small text built elsewhere and copied
+/// in whole would be read back before its bytes had settled, a stall on
+/// every line.
+inline char *putdigits(char *p, uint64_t v) {
+  char *end = p + digitcount(v);
+  writedigits(end, v);
+  return end;
+}

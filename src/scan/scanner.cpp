@@ -36,22 +36,14 @@ void S_expression(Reader &src) {
   // copies move fixed sizes: the buffers they read have room beyond the text.
   char *line = logfile.reserve(exprlen + 128);
   char *p = line;
-  char num[32];
-  char *e = num + 16;
-  // The log numbers its expressions from 0, nearly always one more than
-  // the last; a tabularx pass sets the count back.
-  static Counttext lognumber;
-  int k;
-  std::memcpy(p, lognumber.text(static_cast<unsigned>(argcount - 1), k), 16);
-  p += k;
+  // The log numbers its expressions from 0.
+  p = putdigits(p, static_cast<unsigned>(argcount - 1));
   *p++ = ' ';
   std::memcpy(p, text, sizeof copy);
   p += n;
   std::memcpy(p, "}-> -", 5);
   p += r < 0 ? 5 : 4;
-  char *d = writedigits(e, static_cast<unsigned>(r < 0 ? -r : r));
-  std::memcpy(p, d, 16);
-  p += e - d;
+  p = putdigits(p, static_cast<unsigned>(r < 0 ? -r : r));
   *p++ = ':';
   *p++ = '=';
   logfile.commit(static_cast<size_t>(p - line));
