@@ -5,10 +5,17 @@
 #include <cstring>
 #include "common/state.h"
 
+namespace {
+/// The text of a value line's value under its decimals code.
+int S_valuetext(char *out, double v, int code) {
+  Shown s = shownvalue(v, code);
+  return numtext(out, s.value, s.digits);
+}
+} // namespace
+
 void qovfileout(int reg) {
-  Shown s = shownvalue(qovout[reg], pointposition);
   qovfile.puts("\\def\\@qov@tmp{");
-  qovfile.number(s.value, s.digits, numtext);
+  qovfile.number(qovout[reg], pointposition, S_valuetext);
   qovfile.puts("}\\or%\n");
 }
 

@@ -29,6 +29,17 @@ struct Reader {
     if (pos < len) return buf[pos++];
     return refill();
   }
+  /// Consumes the four bytes of w when they come next in the buffer; false,
+  /// with nothing consumed, when they do not or the buffer ends first.
+  bool take4(const char (&w)[5]) {
+    if (len - pos < 4) return false;
+    uint32_t have, want;
+    std::memcpy(&have, buf + pos, 4);
+    std::memcpy(&want, w, 4);
+    if (have != want) return false;
+    pos += 4;
+    return true;
+  }
   /// Offset of the next byte that get() returns.
   int64_t tell() const { return base + static_cast<int64_t>(pos); }
   /// Sets the next byte back to an offset that tell() gave; false on failure.

@@ -18,8 +18,8 @@
 
 struct Outbox;
 
-/// Writes v with the given digits into out, which has numberroom bytes;
-/// returns the length.
+/// Writes v with the given digits (or other code) into out, which has
+/// numberroom bytes; returns the length. A writer uses one such function.
 using Numberformat = int (*)(char *out, double v, int digits);
 constexpr size_t numberroom = 512;
 

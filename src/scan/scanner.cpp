@@ -86,6 +86,11 @@ void qovmain(Reader &src) {
       if (!src.skipto('\n')) break;
       continue;
     }
+    // Most commands in a document of expressions are expressions.
+    if (src.take4("qov{")) {
+      S_expression(src);
+      continue;
+    }
     c = src.get();
     switch (c) {
     case 'v':
