@@ -61,3 +61,49 @@ inline char *putdigits(char *p, uint64_t v) {
   writedigits(end, v);
   return end;
 }
+
+/// The decimal text of a number that nearly always goes up by one from call
+/// to call, kept in two words and counted up there: adding one to the last
+/// digit is one addition, and the text leaves as one sixteen-byte store
+/// with no small stores before it to wait for. Any other step, a carry
+/// included, writes the text anew.
+class Counttext {
+public:
+  /// Writes the digits of n at p, and up to sixteen bytes in all; returns
+  /// the end of the digits.
+  char *put(char *p, uint32_t n) {
+    if (n == last + 1 && n % 10 != 0 && size > 0) {
+      int at = size - 1; // the byte of the last digit
+      int lane = std::endian::native == std::endian::little ? at & 7 : 7 - (at & 7);
+      word[at >> 3] += uint64_t{1} << (8 * lane);
+    } else if (n != last || size == 0) {
+      char t[24] = {};
+      size = static_cast<int>(putdigits(t, n) - t);
+      std::memcpy(word, t, 16);
+    }
+    last = n;
+    std::memcpy(p, word, 16);
+    return p + size;
+  }
+
+private:
+  uint64_t word[2] = {0, 0}; // the digits from byte 0 on, as memory holds them
+  uint32_t last = 0;
+  int size = 0;
+};
+
+/// Writes the digits of v < 1000 at p; returns their end.
+inline char *putsmall(char *p, unsigned v) {
+  if (v >= 100) {
+    *p++ = static_cast<char>('0' + v / 100);
+    v %= 100;
+    std::memcpy(p, digitpairs + 2 * v, 2);
+    return p + 2;
+  }
+  if (v >= 10) {
+    std::memcpy(p, digitpairs + 2 * v, 2);
+    return p + 2;
+  }
+  *p = static_cast<char>('0' + v);
+  return p + 1;
+}

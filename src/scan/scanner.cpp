@@ -36,14 +36,17 @@ void S_expression(Reader &src) {
   // copies move fixed sizes: the buffers they read have room beyond the text.
   char *line = logfile.reserve(exprlen + 128);
   char *p = line;
-  // The log numbers its expressions from 0.
-  p = putdigits(p, static_cast<unsigned>(argcount - 1));
+  // The log numbers its expressions from 0, nearly always one more than
+  // the last; a tabularx pass sets the count back.
+  static Counttext lognumber;
+  p = lognumber.put(p, static_cast<uint32_t>(argcount - 1));
   *p++ = ' ';
   std::memcpy(p, text, sizeof copy);
   p += n;
   std::memcpy(p, "}-> -", 5);
   p += r < 0 ? 5 : 4;
-  p = putdigits(p, static_cast<unsigned>(r < 0 ? -r : r));
+  unsigned shown = static_cast<unsigned>(r < 0 ? -r : r); // a register or a result code
+  p = shown < 1000 ? putsmall(p, shown) : putdigits(p, shown);
   *p++ = ':';
   *p++ = '=';
   logfile.commit(static_cast<size_t>(p - line));
