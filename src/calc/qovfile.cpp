@@ -6,17 +6,24 @@
 #include "common/state.h"
 
 namespace {
-/// The text of a value line's value under its decimals code.
-int S_valuetext(char *out, double v, int code) {
-  Shown s = shownvalue(v, code);
-  return numtext(out, s.value, s.digits);
+/// A value line from its record: the value and its decimals code.
+int S_valueline(char *out, const Deferred &d, const char *) {
+  static constexpr char head[] = "\\def\\@qov@tmp{";
+  static constexpr char tail[] = "}\\or%\n";
+  std::memcpy(out, head, sizeof head - 1);
+  int n = sizeof head - 1;
+  Shown s = shownvalue(d.v, d.a);
+  n += numtext(out + n, s.value, s.digits);
+  std::memcpy(out + n, tail, sizeof tail - 1);
+  return n + static_cast<int>(sizeof tail - 1);
 }
 } // namespace
 
 void qovfileout(int reg) {
-  qovfile.puts("\\def\\@qov@tmp{");
-  qovfile.number(qovout[reg], pointposition, S_valuetext);
-  qovfile.puts("}\\or%\n");
+  Deferred d{};
+  d.v = qovout[reg];
+  d.a = pointposition;
+  qovfile.record(d, nullptr, 0, S_valueline);
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr size_t S_bufsize = 128 * 1024;
+constexpr size_t S_records = 4096; // records handed over at a time
 
 void *S_grow(void *p, size_t bytes) {
   void *q = std::realloc(p, bytes);
@@ -43,11 +44,11 @@ struct Outbox {
   char *data = nullptr; // the buffer being written, or the idle spare
   size_t cap = 0;
   size_t n = 0;
-  Deferred *nums = nullptr; // the numbers of data, or the idle spare list
+  Deferred *nums = nullptr; // the records of data, or the idle spare list
   size_t numcap = 0;
   size_t k = 0;
-  Numberformat format = nullptr;
-  char *text = nullptr; // data with its numbers written in
+  Recordformat format = nullptr;
+  char *text = nullptr; // data with its records written out
   bool busy = false;    // data[0..n) is being written
   bool stop = false;
   bool failed = false; // a write of the thread failed
@@ -55,7 +56,7 @@ struct Outbox {
   bool emptyfirst; // the file is to be emptied before anything is written
 
   Outbox(int f, bool empty) : fd(f), busy(empty), emptyfirst(empty) {
-    text = static_cast<char *>(S_grow(nullptr, S_bufsize + numberroom));
+    text = static_cast<char *>(S_grow(nullptr, S_bufsize + recordroom));
     worker = std::thread([this] { run(); });
   }
   ~Outbox() {
@@ -83,7 +84,7 @@ struct Outbox {
       cv.notify_all();
     }
   }
-  /// Writes data[0..n) with the texts of its k numbers put in.
+  /// Writes data[0..n) with its k records written out.
   bool emit() {
     if (k == 0) return writeall(fd, data, n);
     size_t used = 0, from = 0;
@@ -91,11 +92,11 @@ struct Outbox {
     // else straight to the file after what the buffer holds.
     auto plain = [&](size_t to) {
       size_t len = to - from;
-      if (used + len + numberroom > S_bufsize + numberroom) {
+      if (used + len > S_bufsize) {
         if (!writeall(fd, text, used)) return false;
         used = 0;
       }
-      if (len + numberroom > S_bufsize + numberroom) {
+      if (len > S_bufsize) {
         if (!writeall(fd, data + from, len)) return false;
       } else {
         std::memcpy(text + used, data + from, len);
@@ -106,7 +107,8 @@ struct Outbox {
     };
     for (size_t i = 0; i < k; ++i) {
       if (!plain(nums[i].at)) return false;
-      used += static_cast<size_t>(format(text + used, nums[i].v, nums[i].digits));
+      used += static_cast<size_t>(format(text + used, nums[i], data + nums[i].at));
+      from += nums[i].len;
     }
     return plain(n) && writeall(fd, text, used);
   }
@@ -181,11 +183,15 @@ bool Writer::writeout(size_t n) {
 }
 
 void Writer::morenums() {
-  numcap = numcap ? 2 * numcap : 4096;
+  // A full list of records is handed over as a full buffer is; it grows
+  // only for the records after a mark, which must stay.
+  if (numcap > 0) makeroom(0);
+  if (nnums < numcap) return;
+  numcap = numcap ? 2 * numcap : S_records;
   nums = static_cast<Deferred *>(S_grow(nums, numcap * sizeof *nums));
 }
 
-/// Gives buf[0..n) and its first k numbers to the thread, and takes its
+/// Gives buf[0..n) and its first k records to the thread, and takes its
 /// buffer and list back in exchange, with what follows moved to their start.
 void Writer::handoff(size_t n, size_t k) {
   const bool failedbefore = failed;

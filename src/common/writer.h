@@ -7,9 +7,9 @@
 // when the first buffer fills, so a short run starts none), which writes it
 // while the run fills the other buffer: on a document with many
 // expressions the kernel's copying of the log and the output file then
-// costs no time of the scan. The thread also writes the number texts that
-// were left to it (number()), the larger part of the work per expression.
-// The console is written in place.
+// costs no time of the scan. The thread also writes the lines that were
+// left to it as records (record()): the number texts in them are the larger
+// part of the work per expression. The console is written in place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,17 +18,21 @@
 
 struct Outbox;
 
-/// Writes v with the given digits (or other code) into out, which has
-/// numberroom bytes; returns the length. A writer uses one such function.
-using Numberformat = int (*)(char *out, double v, int digits);
-constexpr size_t numberroom = 512;
-
-/// A number whose text is written later, at offset at of the buffer.
+/// A line whose text is written later: the record of its values, and the
+/// bytes of the buffer from at on that it takes (len of them) as they are.
 struct Deferred {
   double v;
   uint32_t at;
-  int32_t digits;
+  uint32_t len;
+  int32_t a, b;
+  char tag[8];
 };
+
+/// Writes the text of a record into out, which has recordroom bytes, with
+/// raw pointing to the bytes the record takes; returns the length. A writer
+/// uses one such function for all its records.
+using Recordformat = int (*)(char *out, const Deferred &d, const char *raw);
+constexpr size_t recordroom = 1024;
 
 struct Writer {
   int fd = -1;
@@ -67,15 +71,21 @@ struct Writer {
     return buf + len;
   }
   void commit(size_t n) { len += n; }
-  /// The text of v, written here or, for a file, by the writing thread.
-  void number(double v, int digits, Numberformat format) {
+  /// A line made from the record d and the bytes raw[0..n), written here
+  /// or, for a file, by the writing thread.
+  void record(Deferred d, const char *raw, size_t n, Recordformat format) {
+    d.len = static_cast<uint32_t>(n);
     if (!outbox) {
-      commit(static_cast<size_t>(format(reserve(numberroom), v, digits)));
+      commit(static_cast<size_t>(format(reserve(recordroom), d, raw)));
       return;
     }
     if (nnums == numcap) morenums();
+    char *p = reserve(n); // a hand-over here leaves room in the list too
+    if (n > 0) std::memcpy(p, raw, n);
     numformat = format;
-    nums[nnums++] = {v, static_cast<uint32_t>(len), digits};
+    d.at = static_cast<uint32_t>(len);
+    len += n;
+    nums[nnums++] = d;
   }
   void putint(long v);
   /// Passes on what is buffered (all but a line that may still be taken
@@ -96,11 +106,11 @@ struct Writer {
 
 private:
   Outbox *outbox = nullptr; // the writing thread, for a file
-  Deferred *nums = nullptr; // numbers in buf, in order
+  Deferred *nums = nullptr; // records in buf, in order
   size_t nnums = 0;
   size_t numcap = 0;
-  size_t marknums = 0; // numbers before the mark
-  Numberformat numformat = nullptr;
+  size_t marknums = 0; // records before the mark
+  Recordformat numformat = nullptr;
   bool wantthread = false; // a file, whose thread starts when a buffer first fills
   void makeroom(size_t n);
   bool startthread(bool emptyfirst);

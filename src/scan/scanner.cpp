@@ -13,6 +13,32 @@
 
 namespace {
 
+static_assert(16 + exprlen + 32 + numtextmax + 32 <= recordroom);
+
+/// The log line "N text}-> R:=VALUE (OPERATION) " of an expression.
+int S_logline(char *out, const Deferred &d, const char *text) {
+  char *p = out;
+  // The log numbers its expressions from 0, nearly always one more than
+  // the last; a tabularx pass sets the count back.
+  static Counttext lognumber;
+  p = lognumber.put(p, static_cast<uint32_t>(d.a));
+  *p++ = ' ';
+  std::memcpy(p, text, d.len);
+  p += d.len;
+  std::memcpy(p, "}-> -", 5);
+  p += d.b < 0 ? 5 : 4;
+  unsigned shown = static_cast<unsigned>(d.b < 0 ? -d.b : d.b); // a register or a result code
+  p = shown < 1000 ? putsmall(p, shown) : putdigits(p, shown);
+  *p++ = ':';
+  *p++ = '=';
+  p += numtext(p, d.v, 6);
+  *p++ = ' ';
+  *p++ = '(';
+  for (const char *o = d.tag; *o; ++o) *p++ = *o;
+  std::memcpy(p, ") \n", 3);
+  return static_cast<int>(p + 3 - out);
+}
+
 /// One expression, after "\qov{".
 void S_expression(Reader &src) {
   progress('.');
@@ -32,35 +58,13 @@ void S_expression(Reader &src) {
   }
   int r = qovfkt(text, n);
 
-  // The log line "N text}-> R:=VALUE (OPERATION) ", built in place. The
-  // copies move fixed sizes: the buffers they read have room beyond the text.
-  char *line = logfile.reserve(exprlen + 128);
-  char *p = line;
-  // The log numbers its expressions from 0, nearly always one more than
-  // the last; a tabularx pass sets the count back.
-  static Counttext lognumber;
-  p = lognumber.put(p, static_cast<uint32_t>(argcount - 1));
-  *p++ = ' ';
-  std::memcpy(p, text, sizeof copy);
-  p += n;
-  std::memcpy(p, "}-> -", 5);
-  p += r < 0 ? 5 : 4;
-  unsigned shown = static_cast<unsigned>(r < 0 ? -r : r); // a register or a result code
-  p = shown < 1000 ? putsmall(p, shown) : putdigits(p, shown);
-  *p++ = ':';
-  *p++ = '=';
-  logfile.commit(static_cast<size_t>(p - line));
-  logfile.number(r >= 0 ? qovout[r] : qovlastvalue, 6, numtext);
-  line = logfile.reserve(sizeof operation + 8);
-  p = line;
-  *p++ = ' ';
-  *p++ = '(';
-  std::memcpy(p, operation, sizeof operation);
-  // At most five characters: a loop is cheaper here than a call of strlen.
-  for (const char *o = operation; *o; ++o) ++p;
-  std::memcpy(p, ") \n", 3);
-  p += 3;
-  logfile.commit(static_cast<size_t>(p - line));
+  // The log line is written from a record of the expression and its text.
+  Deferred d{};
+  d.v = r >= 0 ? qovout[r] : qovlastvalue;
+  d.a = argcount - 1;
+  d.b = r;
+  std::memcpy(d.tag, operation, sizeof d.tag - 1);
+  logfile.record(d, text, static_cast<size_t>(n), S_logline);
 
   if (r == noresult) {
     console.puts("\n> Error: > Error in expression ");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,13 +20,28 @@ std::string slurp(const std::string &path) {
   return s.str();
 }
 
-std::string numbertext(double v, int digits) {
-  char t[numberroom];
-  return std::string(t, static_cast<size_t>(numtext(t, v, digits)));
+// A record as the log writes them: a number between brackets, then the raw
+// bytes it took.
+int bracketed(char *out, const Deferred &d, const char *raw) {
+  int n = 0;
+  out[n++] = '[';
+  n += numtext(out + n, d.v, d.a);
+  out[n++] = ']';
+  std::memcpy(out + n, raw, d.len);
+  return n + static_cast<int>(d.len);
 }
 
-// A file writer starts its thread once a buffer fills; from then on numbers
-// are written by the thread, and lines after a mark stay to be taken back.
+std::string recordtext(double v, int digits, const std::string &raw) {
+  char t[recordroom];
+  Deferred d{};
+  d.v = v;
+  d.a = digits;
+  d.len = static_cast<uint32_t>(raw.size());
+  return std::string(t, static_cast<size_t>(bracketed(t, d, raw.data())));
+}
+
+// A file writer starts its thread once a buffer fills; from then on records
+// are written out by the thread, and lines after a mark stay to be taken back.
 // Random runs of every operation must give the file that the same
 // operations give on a plain string.
 TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
@@ -67,9 +83,13 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
       case 7:
       case 8: {
         double v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 128;
-        int d = static_cast<int>(rng() % 9);
-        w.number(v, d, numtext);
-        want += numbertext(v, d);
+        int digits = static_cast<int>(rng() % 9);
+        std::string raw(rng() % 4 == 0 ? 0 : rng() % 120, static_cast<char>('A' + rng() % 26));
+        Deferred d{};
+        d.v = v;
+        d.a = digits;
+        w.record(d, raw.data(), raw.size(), bracketed);
+        want += recordtext(v, digits, raw);
         break;
       }
       default: {
@@ -116,7 +136,10 @@ TEST(WriterTest, AFailedWriteIsReported) {
   w.onfail = [] { ++calls; };
   for (int i = 0; i < 200000; ++i) {
     w.puts("x = ");
-    w.number(i, 2, numtext);
+    Deferred d{};
+    d.v = i;
+    d.a = 2;
+    w.record(d, "raw", 3, bracketed);
     w.puts("\n");
   }
   EXPECT_FALSE(w.close());
