@@ -63,10 +63,10 @@ inline char *putdigits(char *p, uint64_t v) {
 }
 
 /// The decimal text of a number that nearly always goes up by one from call
-/// to call, kept in two words and counted up there: adding one to the last
-/// digit is one addition, and the text leaves as one sixteen-byte store
-/// with no small stores before it to wait for. Any other step, a carry
-/// included, writes the text anew.
+/// to call, kept as one 128-bit integer and counted up there: adding one to
+/// the last digit is one addition in registers, and the text leaves in two
+/// plain stores, with no small stores before it for a wide load to wait for.
+/// Any other step, a carry included, writes the text anew.
 class Counttext {
 public:
   /// Writes the digits of n at p, and up to sixteen bytes in all; returns
@@ -74,20 +74,21 @@ public:
   char *put(char *p, uint32_t n) {
     if (n == last + 1 && n % 10 != 0 && size > 0) {
       int at = size - 1; // the byte of the last digit
-      int lane = std::endian::native == std::endian::little ? at & 7 : 7 - (at & 7);
-      word[at >> 3] += uint64_t{1} << (8 * lane);
+      int lane = std::endian::native == std::endian::little ? at : 15 - at;
+      text += static_cast<U128>(1) << (8 * lane);
     } else if (n != last || size == 0) {
       char t[24] = {};
       size = static_cast<int>(putdigits(t, n) - t);
-      std::memcpy(word, t, 16);
+      std::memcpy(&text, t, 16);
     }
     last = n;
-    std::memcpy(p, word, 16);
+    std::memcpy(p, &text, 16);
     return p + size;
   }
 
 private:
-  uint64_t word[2] = {0, 0}; // the digits from byte 0 on, as memory holds them
+  __extension__ typedef unsigned __int128 U128;
+  U128 text = 0; // the digits from byte 0 on, as memory holds them
   uint32_t last = 0;
   int size = 0;
 };

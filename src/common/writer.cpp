@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -139,8 +140,22 @@ bool Writer::open(const char *name) {
   return false;
 }
 
+namespace {
+/// A thread pays only where it can run beside the scan: on one core it
+/// would take turns with it.
+bool S_severalcores() {
+  static const bool several = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+    return std::thread::hardware_concurrency() > 1;
+  }();
+  return several;
+}
+} // namespace
+
 bool Writer::startthread(bool emptyfirst) {
   wantthread = false;
+  if (!S_severalcores()) return false;
   // Without a thread the writer still works, writing in place.
   try {
     outbox = new Outbox(fd, emptyfirst);

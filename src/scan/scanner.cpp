@@ -63,7 +63,9 @@ void S_expression(Reader &src) {
   d.v = r >= 0 ? qovout[r] : qovlastvalue;
   d.a = argcount - 1;
   d.b = r;
-  std::memcpy(d.tag, operation, sizeof d.tag - 1);
+  // Byte by byte: the evaluator has just written these bytes one or two at
+  // a time, and a wider load would wait for them to settle.
+  for (size_t i = 0; i < sizeof d.tag - 1 && operation[i]; ++i) d.tag[i] = operation[i];
   logfile.record(d, text, static_cast<size_t>(n), S_logline);
 
   if (r == noresult) {
