@@ -20,10 +20,7 @@ int S_valueline(char *out, const Deferred &d, const char *) {
 } // namespace
 
 void qovfileout(int reg) {
-  Deferred d{};
-  d.v = qovout[reg];
-  d.a = pointposition;
-  qovfile.record(d, nullptr, 0, S_valueline);
+  qovfile.record(qovout[reg], pointposition, 0, "", nullptr, 0, S_valueline);
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

@@ -71,21 +71,32 @@ struct Writer {
     return buf + len;
   }
   void commit(size_t n) { len += n; }
-  /// A line made from the record d and the bytes raw[0..n), written here
-  /// or, for a file, by the writing thread.
-  void record(Deferred d, const char *raw, size_t n, Recordformat format) {
-    d.len = static_cast<uint32_t>(n);
-    if (!outbox) {
-      commit(static_cast<size_t>(format(reserve(recordroom), d, raw)));
-      return;
+  /// A line made from a record of v, a, b and tag (up to seven bytes, ended
+  /// by a zero byte) and the bytes raw[0..n), written here or, for a file,
+  /// by the writing thread. The record is filled in place field by field:
+  /// a record built aside and copied whole would be read back in wide loads
+  /// before its small stores had settled, a stall on every line.
+  void record(double v, int32_t a, int32_t b, const char *tag, const char *raw, size_t n,
+              Recordformat format) {
+    Deferred local;
+    Deferred *d = &local;
+    if (outbox) {
+      if (nnums == numcap) morenums();
+      char *p = reserve(n); // a hand-over here leaves room in the list too
+      if (n > 0) std::memcpy(p, raw, n);
+      numformat = format;
+      d = &nums[nnums++];
+      d->at = static_cast<uint32_t>(len);
+      len += n;
     }
-    if (nnums == numcap) morenums();
-    char *p = reserve(n); // a hand-over here leaves room in the list too
-    if (n > 0) std::memcpy(p, raw, n);
-    numformat = format;
-    d.at = static_cast<uint32_t>(len);
-    len += n;
-    nums[nnums++] = d;
+    d->v = v;
+    d->len = static_cast<uint32_t>(n);
+    d->a = a;
+    d->b = b;
+    size_t i = 0;
+    for (; i < sizeof d->tag - 1 && tag[i]; ++i) d->tag[i] = tag[i];
+    d->tag[i] = '\0';
+    if (!outbox) commit(static_cast<size_t>(format(reserve(recordroom), *d, raw)));
   }
   void putint(long v);
   /// Passes on what is buffered (all but a line that may still be taken

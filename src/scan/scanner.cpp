@@ -59,14 +59,8 @@ void S_expression(Reader &src) {
   int r = qovfkt(text, n);
 
   // The log line is written from a record of the expression and its text.
-  Deferred d{};
-  d.v = r >= 0 ? qovout[r] : qovlastvalue;
-  d.a = argcount - 1;
-  d.b = r;
-  // Byte by byte: the evaluator has just written these bytes one or two at
-  // a time, and a wider load would wait for them to settle.
-  for (size_t i = 0; i < sizeof d.tag - 1 && operation[i]; ++i) d.tag[i] = operation[i];
-  logfile.record(d, text, static_cast<size_t>(n), S_logline);
+  logfile.record(r >= 0 ? qovout[r] : qovlastvalue, argcount - 1, r, operation, text,
+                 static_cast<size_t>(n), S_logline);
 
   if (r == noresult) {
     console.puts("\n> Error: > Error in expression ");

@@ -85,10 +85,7 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
         double v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 128;
         int digits = static_cast<int>(rng() % 9);
         std::string raw(rng() % 4 == 0 ? 0 : rng() % 120, static_cast<char>('A' + rng() % 26));
-        Deferred d{};
-        d.v = v;
-        d.a = digits;
-        w.record(d, raw.data(), raw.size(), bracketed);
+        w.record(v, digits, 0, "", raw.data(), raw.size(), bracketed);
         want += recordtext(v, digits, raw);
         break;
       }
@@ -136,10 +133,7 @@ TEST(WriterTest, AFailedWriteIsReported) {
   w.onfail = [] { ++calls; };
   for (int i = 0; i < 200000; ++i) {
     w.puts("x = ");
-    Deferred d{};
-    d.v = i;
-    d.a = 2;
-    w.record(d, "raw", 3, bracketed);
+    w.record(i, 2, 0, "", "raw", 3, bracketed);
     w.puts("\n");
   }
   EXPECT_FALSE(w.close());
