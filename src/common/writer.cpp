@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr size_t S_bufsize = 128 * 1024;
@@ -34,29 +36,37 @@ bool writeall(int f, const char *p, size_t n) {
   return true;
 }
 
-/// The second buffer of a file writer and the thread that writes it out.
-/// One buffer is on its way at a time: the writer waits for it before it
-/// hands over the next, so the file receives its bytes in order.
+/// A buffer and its records, on its way to the file or waiting to be filled.
+struct Chunk {
+  char *data = nullptr;
+  size_t cap = 0;
+  size_t n = 0;
+  Deferred *nums = nullptr;
+  size_t numcap = 0;
+  size_t k = 0;
+  Recordformat format = nullptr;
+};
+
+/// The thread of a file writer and the buffers it writes out, in the order
+/// they were handed over. A few may wait their turn, so that the run goes
+/// on while the thread is held up; when all are taken the run waits.
 struct Outbox {
+  static constexpr size_t depth = 3; // buffers besides the one being filled
+
   std::mutex m;
   std::condition_variable cv;
   std::thread worker;
   int fd;
-  char *data = nullptr; // the buffer being written, or the idle spare
-  size_t cap = 0;
-  size_t n = 0;
-  Deferred *nums = nullptr; // the records of data, or the idle spare list
-  size_t numcap = 0;
-  size_t k = 0;
-  Recordformat format = nullptr;
-  char *text = nullptr; // data with its records written out
-  bool busy = false;    // data[0..n) is being written
+  std::deque<Chunk> queue; // handed over, not yet written
+  std::vector<Chunk> spare; // written, to be filled again
+  size_t made = 0;          // buffers made besides the writer's first
+  char *text = nullptr;     // a buffer with its records written out
+  bool writing = false;
   bool stop = false;
-  bool failed = false; // a write of the thread failed
+  bool failed = false;    // a write of the thread failed
+  const bool emptyfirst; // the file is to be emptied before anything is written
 
-  bool emptyfirst; // the file is to be emptied before anything is written
-
-  Outbox(int f, bool empty) : fd(f), busy(empty), emptyfirst(empty) {
+  Outbox(int f, bool empty) : fd(f), writing(empty), emptyfirst(empty) {
     text = static_cast<char *>(S_grow(nullptr, S_bufsize + recordroom));
     worker = std::thread([this] { run(); });
   }
@@ -67,27 +77,41 @@ struct Outbox {
     }
     cv.notify_all();
     worker.join();
-    std::free(data);
-    std::free(nums);
+    for (Chunk &c : spare) {
+      std::free(c.data);
+      std::free(c.nums);
+    }
     std::free(text);
   }
   void run() {
     std::unique_lock<std::mutex> g(m);
-    for (;;) {
-      cv.wait(g, [this] { return busy || stop; });
-      if (!busy) return;
+    if (emptyfirst) {
       g.unlock();
-      bool ok = !failed && (!emptyfirst || ftruncate(fd, 0) == 0) && emit();
-      emptyfirst = false;
+      bool ok = ftruncate(fd, 0) == 0;
       g.lock();
       if (!ok) failed = true;
-      busy = false;
+      writing = false;
+      cv.notify_all();
+    }
+    for (;;) {
+      cv.wait(g, [this] { return !queue.empty() || stop; });
+      if (queue.empty()) return; // stopped, and everything written
+      Chunk c = queue.front();
+      queue.pop_front();
+      writing = true;
+      bool skip = failed; // after a failed write nothing more is written
+      g.unlock();
+      bool ok = skip || emit(c);
+      g.lock();
+      if (!ok) failed = true;
+      spare.push_back(c);
+      writing = false;
       cv.notify_all();
     }
   }
-  /// Writes data[0..n) with its k records written out.
-  bool emit() {
-    if (k == 0) return writeall(fd, data, n);
+  /// Writes c.data[0..c.n) with its c.k records written out.
+  bool emit(const Chunk &c) {
+    if (c.k == 0) return writeall(fd, c.data, c.n);
     size_t used = 0, from = 0;
     // A stretch of plain bytes goes through the text buffer when it fits,
     // else straight to the file after what the buffer holds.
@@ -98,25 +122,45 @@ struct Outbox {
         used = 0;
       }
       if (len > S_bufsize) {
-        if (!writeall(fd, data + from, len)) return false;
+        if (!writeall(fd, c.data + from, len)) return false;
       } else {
-        std::memcpy(text + used, data + from, len);
+        std::memcpy(text + used, c.data + from, len);
         used += len;
       }
       from = to;
       return true;
     };
-    for (size_t i = 0; i < k; ++i) {
-      if (!plain(nums[i].at)) return false;
-      used += static_cast<size_t>(format(text + used, nums[i], data + nums[i].at));
-      from += nums[i].len;
+    for (size_t i = 0; i < c.k; ++i) {
+      const Deferred &d = c.nums[i];
+      if (!plain(d.at)) return false;
+      used += static_cast<size_t>(c.format(text + used, d, c.data + d.at));
+      from += d.len;
     }
-    return plain(n) && writeall(fd, text, used);
+    return plain(c.n) && writeall(fd, text, used);
   }
-  /// Waits until the buffer is back; true when every write so far succeeded.
+  /// Queues c and returns a buffer to fill: a spare one, a new (empty) one
+  /// while fewer than depth exist, else the next one the thread gives back.
+  /// ok is false when a write has failed so far.
+  Chunk exchange(const Chunk &c, bool &ok) {
+    std::unique_lock<std::mutex> g(m);
+    queue.push_back(c);
+    cv.notify_all();
+    Chunk s;
+    if (!spare.empty() || made == depth) {
+      cv.wait(g, [this] { return !spare.empty(); });
+      s = spare.back();
+      spare.pop_back();
+    } else {
+      ++made;
+    }
+    ok = !failed;
+    return s;
+  }
+  /// Waits until everything handed over is written; true when every write
+  /// so far succeeded.
   bool idle() {
     std::unique_lock<std::mutex> g(m);
-    cv.wait(g, [this] { return !busy; });
+    cv.wait(g, [this] { return queue.empty() && !writing; });
     return !failed;
   }
 };
@@ -206,47 +250,34 @@ void Writer::morenums() {
   nums = static_cast<Deferred *>(S_grow(nums, numcap * sizeof *nums));
 }
 
-/// Gives buf[0..n) and its first k records to the thread, and takes its
+/// Gives buf[0..n) and its first k records to the thread, and takes a
 /// buffer and list back in exchange, with what follows moved to their start.
+/// The thread reads only what it was given, so what follows may be copied
+/// from the old buffer after the exchange.
 void Writer::handoff(size_t n, size_t k) {
   const bool failedbefore = failed;
-  if (!outbox->idle()) failed = true;
-  Outbox &o = *outbox;
+  bool ok;
+  Chunk s = outbox->exchange({buf, cap, n, nums, numcap, k, numformat}, ok);
+  if (!ok) failed = true;
   size_t rest = len - n, restk = nnums - k;
-  if (o.cap < cap || o.cap < rest) {
-    o.cap = cap > rest ? cap : rest;
-    o.data = static_cast<char *>(S_grow(o.data, o.cap));
+  if (s.cap < cap || s.cap < rest) {
+    s.cap = cap > rest ? cap : rest;
+    s.data = static_cast<char *>(S_grow(s.data, s.cap));
   }
-  if (o.numcap < numcap) {
-    o.numcap = numcap;
-    o.nums = static_cast<Deferred *>(S_grow(o.nums, o.numcap * sizeof *nums));
+  if (s.numcap < numcap) {
+    s.numcap = numcap;
+    s.nums = static_cast<Deferred *>(S_grow(s.nums, s.numcap * sizeof *nums));
   }
-  std::memcpy(o.data, buf + n, rest);
+  std::memcpy(s.data, buf + n, rest);
   for (size_t i = 0; i < restk; ++i) {
-    o.nums[i] = nums[k + i];
-    o.nums[i].at -= static_cast<uint32_t>(n);
+    s.nums[i] = nums[k + i];
+    s.nums[i].at -= static_cast<uint32_t>(n);
   }
-  char *spare = o.data;
-  size_t sparecap = o.cap;
-  Deferred *sparenums = o.nums;
-  size_t sparenumcap = o.numcap;
-  {
-    std::lock_guard<std::mutex> g(o.m);
-    o.data = buf;
-    o.cap = cap;
-    o.n = n;
-    o.nums = nums;
-    o.numcap = numcap;
-    o.k = k;
-    o.format = numformat;
-    o.busy = true;
-  }
-  o.cv.notify_all();
-  buf = spare;
-  cap = sparecap;
+  buf = s.data;
+  cap = s.cap;
   len = rest;
-  nums = sparenums;
-  numcap = sparenumcap;
+  nums = s.nums;
+  numcap = s.numcap;
   nnums = restk;
   noticefailure(failedbefore);
 }
