@@ -71,6 +71,8 @@ void S_operation(int fn, char op) {
   }
 }
 
+bool S_isop(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
 /// The decimals tail after the '>' at t[i].
 void S_tail(const char *t, int len, int i) {
   if (i + 1 < len && (t[i + 1] == '.' || t[i + 1] == ',')) {
@@ -83,9 +85,13 @@ void S_tail(const char *t, int len, int i) {
 
 bool quickshape(const char *t, int len, int &result) {
   int i = 0, first;
+  char op = 0;
+  // O R:R:= names its operator first; with registers after it, a sign is
+  // an operator too.
+  if (len > 0 && S_isop(t[0])) op = t[i++];
   if (!S_register(t, len, i, first)) return false;
 
-  if (i < len && t[i] == '>') { // R:>T shows a register
+  if (!op && i < len && t[i] == '>') { // R:>T shows a register
     pointposition = 0;
     S_setop(">");
     S_tail(t, len, i);
@@ -95,10 +101,12 @@ bool quickshape(const char *t, int len, int &result) {
   }
 
   int second = -1;
-  char op = 0;
   int fn = 0;
   int k = i;
-  if (S_register(t, len, k, second)) {
+  if (op) {
+    if (!S_register(t, len, k, second)) return false;
+    i = k;
+  } else if (S_register(t, len, k, second)) {
     // R:R:O, where a sign is an operator only when a ':' follows it
     if (k >= len) return false;
     char c = t[k];
@@ -107,6 +115,9 @@ bool quickshape(const char *t, int len, int &result) {
     if (sign && !std::memchr(t + k, ':', static_cast<size_t>(len - k))) return false;
     op = c;
     i = k + 1;
+  } else if (i < len && S_isop(t[i]) && (k = i + 1, S_register(t, len, k, second))) {
+    op = t[i]; // R:O R:
+    i = k;
   } else if (int n = S_function(t, len, i, fn)) {
     i += n;
   } else {

@@ -8,7 +8,8 @@
 /// text, which the general reading then takes from its start.
 ///
 ///   R:>T          R:L=          R:L>T
-///   R:R:O=E       R:F=E         with E one of  (end)  >T  R:  R:>T
+///   R:R:O=E       O R:R:=E      R:O R:=E      R:F=E
+///                 with E one of  (end)  >T  R:  R:>T
 ///
 /// R is a register number of one to three digits, L a literal of digits,
 /// '.', 'E' and signs, O one of + - * / ^, F a function name written out

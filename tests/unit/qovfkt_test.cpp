@@ -269,10 +269,12 @@ TEST_F(Qovfkt, QuickShapesAgreeWithTheGeneralReading) {
     op[sizeof op - 1] = '\0';
     // Mostly the plain shapes, then anything from the same pieces.
     std::string t;
-    switch (rng() % 4) {
+    switch (rng() % 6) {
     case 0: t = pieces[rng() % 12] + ":" + pieces[47 + rng() % 10] + (rng() % 2 ? "=" : ">"); break;
     case 1: t = pieces[rng() % 12] + ":" + pieces[rng() % 12] + ":" + pieces[25 + rng() % 5] + "="; break;
     case 2: t = pieces[rng() % 12] + ":" + pieces[34 + rng() % 13] + "="; break;
+    case 3: t = pieces[25 + rng() % 5] + pieces[rng() % 12] + ":" + pieces[rng() % 12] + ":="; break;
+    case 4: t = pieces[rng() % 12] + ":" + pieces[25 + rng() % 5] + pieces[rng() % 12] + ":="; break;
     default: break;
     }
     if (!t.empty() && rng() % 2) t += rng() % 2 ? pieces[rng() % 12] + ":" : "";
