@@ -3,13 +3,12 @@
 // writer can keep everything after a mark in its buffer until the mark is
 // dropped.
 //
-// A writer on a file hands each full buffer to a thread of its own (started
-// when the first buffer fills, so a short run starts none), which writes it
-// while the run fills the other buffer: on a document with many
-// expressions the kernel's copying of the log and the output file then
-// costs no time of the scan. The thread also writes the lines that were
-// left to it as records (record()): the number texts in them are the larger
-// part of the work per expression. The console is written in place.
+// A writer on a file hands each full buffer to a thread of its own, which
+// writes it while the run fills the next (outbox.h). The thread starts when
+// the first buffer fills, so a short run starts none, and never on a machine
+// with one core. It also writes the lines that were left to it as records
+// (record()): the number texts in them are the larger part of the work per
+// expression. The console is written in place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
