@@ -125,7 +125,10 @@ void Writer::handoff(size_t n, size_t k) {
     s.numcap = numcap;
     s.nums = static_cast<Deferred *>(growbuffer(s.nums, s.numcap * sizeof *nums));
   }
-  std::memcpy(s.data, buf + n, rest);
+  // The thread may have written the old buffer already and given it back:
+  // then the new buffer is the old one, and what follows moves within it
+  // (records towards the front, one by one, so the loop below serves too).
+  std::memmove(s.data, buf + n, rest);
   for (size_t i = 0; i < restk; ++i) {
     s.nums[i] = nums[k + i];
     s.nums[i].at -= static_cast<uint32_t>(n);
