@@ -241,7 +241,10 @@ TEST_F(Qovfkt, QuickShapesAgreeWithTheGeneralReading) {
       ":", ":", ":", ":", "=", "=", ">", ">", ">.3", ">,2", ">.", ">,", ">.x",
       "+", "-", "*", "/", "^", "{", "}", " ", "x",
       "exp", "sin", "cos", "tan", "ln", "log", "asin", "acos", "atan", "sim", "lo", "as", "e",
-      "2.5", "-3", "+4", "1E3", "2.8E-1", "1e3", ".5", "1.2.3", "E", "1E", "-", "99999999999"};
+      "2.5", "-3", "+4", "1E3", "2.8E-1", "1e3", ".5", "1.2.3", "E", "1E", "-", "99999999999",
+      // bytes next to the digits and the ':' in the character table, and
+      // bytes whose arithmetic carries into the next byte
+      "/", ";", "\xfa", "\xff", "9:", "/9"};
   std::mt19937_64 rng(11);
   auto run = [&](const std::string &t, bool general, const double *bank, const char *op) {
     SetUp();
