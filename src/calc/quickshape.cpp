@@ -1,7 +1,5 @@
 #include "calc/quickshape.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "calc/numread.h"
@@ -12,31 +10,8 @@
 namespace {
 
 /// A register number of one to three digits followed by ':' at t[i]; on
-/// success i is past the ':'. Where four bytes remain they are looked at as
-/// one word, without a branch per digit: the number of digits changes from
-/// register to register, and a branch on it would be guessed wrong often.
+/// success i is past the ':'.
 bool S_register(const char *t, int len, int &i, int &r) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (len - i >= 4) {
-      uint32_t w;
-      std::memcpy(&w, t + i, 4);
-      // A byte is a digit when its high nibble is 3 and adding 6 keeps it
-      // so. Carries and borrows run only into bytes after a non-digit.
-      uint32_t other = ((w & 0xF0F0F0F0u) ^ 0x30303030u) |
-                       (((w + 0x06060606u) & 0xF0F0F0F0u) ^ 0x30303030u);
-      int count = other ? std::countr_zero(other) >> 3 : 4; // leading digits
-      uint32_t d = w - 0x30303030u;
-      uint32_t b0 = d & 0xFF, b1 = (d >> 8) & 0xFF, b2 = (d >> 16) & 0xFF;
-      uint32_t v2 = b0 * 10 + b1;
-      const uint32_t value[4] = {0, b0, v2, v2 * 10 + b2};
-      if (count == 0 || count == 4 || ((w >> (8 * count)) & 0xFF) != ':') return false;
-      int v = static_cast<int>(value[count]);
-      if (v > lastnamedregister) return false;
-      r = v;
-      i += count + 1;
-      return true;
-    }
-  }
   int j = i;
   if (j + 1 >= len || !isdigitchar(t[j])) return false;
   int v = t[j++] - '0';
