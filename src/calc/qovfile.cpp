@@ -7,7 +7,7 @@
 
 namespace {
 /// A value line from its record: the value and its decimals code.
-int S_valueline(char *out, const Deferred &d, const char *) {
+int S_valueline(char *out, const Record &d, const char *) {
   static constexpr char head[] = "\\def\\@qov@tmp{";
   static constexpr char tail[] = "}\\or%\n";
   std::memcpy(out, head, sizeof head - 1);

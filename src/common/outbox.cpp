@@ -24,7 +24,7 @@ Outbox::~Outbox() {
   worker.join();
   for (Chunk &c : spare) {
     std::free(c.data);
-    std::free(c.nums);
+    std::free(c.recs);
   }
   std::free(text);
 }
@@ -77,7 +77,7 @@ bool Outbox::emit(const Chunk &c) {
     return true;
   };
   for (size_t i = 0; i < c.k; ++i) {
-    const Deferred &d = c.nums[i];
+    const Record &d = c.recs[i];
     if (!plain(d.at)) return false;
     used += static_cast<size_t>(c.format(text + used, d, c.data + d.at));
     from += d.len;

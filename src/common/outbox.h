@@ -22,8 +22,8 @@ struct Chunk {
   char *data = nullptr;
   size_t cap = 0;
   size_t n = 0;
-  Deferred *nums = nullptr;
-  size_t numcap = 0;
+  Record *recs = nullptr;
+  size_t reccap = 0;
   size_t k = 0;
   Recordformat format = nullptr;
 };

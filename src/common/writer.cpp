@@ -74,7 +74,7 @@ void Writer::attach(int f) {
   }
   len = 0;
   markat = npos;
-  nnums = marknums = 0;
+  nrecs = markrecs = 0;
   failed = false;
   wantthread = false;
 }
@@ -82,7 +82,7 @@ void Writer::attach(int f) {
 Writer::~Writer() {
   delete outbox;
   std::free(buf);
-  std::free(nums);
+  std::free(recs);
 }
 
 void Writer::noticefailure(bool failedbefore) {
@@ -98,13 +98,13 @@ bool Writer::writeout(size_t n) {
   return !failed;
 }
 
-void Writer::morenums() {
+void Writer::morerecords() {
   // A full list of records is handed over as a full buffer is; it grows
   // only for the records after a mark, which must stay.
-  if (numcap > 0) makeroom(0);
-  if (nnums < numcap) return;
-  numcap = numcap ? 2 * numcap : writerecords;
-  nums = static_cast<Deferred *>(growbuffer(nums, numcap * sizeof *nums));
+  if (reccap > 0) makeroom(0);
+  if (nrecs < reccap) return;
+  reccap = reccap ? 2 * reccap : writerecords;
+  recs = static_cast<Record *>(growbuffer(recs, reccap * sizeof *recs));
 }
 
 /// Gives buf[0..n) and its first k records to the thread, and takes a
@@ -114,31 +114,31 @@ void Writer::morenums() {
 void Writer::handoff(size_t n, size_t k) {
   const bool failedbefore = failed;
   bool ok;
-  Chunk s = outbox->exchange({buf, cap, n, nums, numcap, k, numformat}, ok);
+  Chunk s = outbox->exchange({buf, cap, n, recs, reccap, k, recformat}, ok);
   if (!ok) failed = true;
-  size_t rest = len - n, restk = nnums - k;
+  size_t rest = len - n, restk = nrecs - k;
   if (s.cap < cap || s.cap < rest) {
     s.cap = cap > rest ? cap : rest;
     s.data = static_cast<char *>(growbuffer(s.data, s.cap));
   }
-  if (s.numcap < numcap) {
-    s.numcap = numcap;
-    s.nums = static_cast<Deferred *>(growbuffer(s.nums, s.numcap * sizeof *nums));
+  if (s.reccap < reccap) {
+    s.reccap = reccap;
+    s.recs = static_cast<Record *>(growbuffer(s.recs, s.reccap * sizeof *recs));
   }
   // The thread may have written the old buffer already and given it back:
   // then the new buffer is the old one, and what follows moves within it
   // (records towards the front, one by one, so the loop below serves too).
   std::memmove(s.data, buf + n, rest);
   for (size_t i = 0; i < restk; ++i) {
-    s.nums[i] = nums[k + i];
-    s.nums[i].at -= static_cast<uint32_t>(n);
+    s.recs[i] = recs[k + i];
+    s.recs[i].at -= static_cast<uint32_t>(n);
   }
   buf = s.data;
   cap = s.cap;
   len = rest;
-  nums = s.nums;
-  numcap = s.numcap;
-  nnums = restk;
+  recs = s.recs;
+  reccap = s.reccap;
+  nrecs = restk;
   noticefailure(failedbefore);
 }
 
@@ -146,10 +146,10 @@ bool Writer::flush() {
   if (fd < 0) return !failed;
   // Whatever stands after a mark stays in the buffer, so it can still be taken back.
   size_t n = markat == npos ? len : markat;
-  size_t k = markat == npos ? nnums : marknums;
+  size_t k = markat == npos ? nrecs : markrecs;
   if (outbox && (n > 0 || k > 0)) handoff(n, k);
   else if (n > 0) writeout(n);
-  if (markat != npos) markat = marknums = 0;
+  if (markat != npos) markat = markrecs = 0;
   return !failed;
 }
 

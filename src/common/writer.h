@@ -19,7 +19,7 @@ struct Outbox;
 
 /// A line whose text is written later: the record of its values, and the
 /// bytes of the buffer from at on that it takes (len of them) as they are.
-struct Deferred {
+struct Record {
   double v;
   uint32_t at;
   uint32_t len;
@@ -30,7 +30,7 @@ struct Deferred {
 /// Writes the text of a record into out, which has recordroom bytes, with
 /// raw pointing to the bytes the record takes; returns the length. A writer
 /// uses one such function for all its records.
-using Recordformat = int (*)(char *out, const Deferred &d, const char *raw);
+using Recordformat = int (*)(char *out, const Record &d, const char *raw);
 constexpr size_t recordroom = 1024;
 
 struct Writer {
@@ -77,14 +77,14 @@ struct Writer {
   /// before its small stores had settled, a stall on every line.
   void record(double v, int32_t a, int32_t b, const char *tag, const char *raw, size_t n,
               Recordformat format) {
-    Deferred local;
-    Deferred *d = &local;
+    Record local;
+    Record *d = &local;
     if (outbox) {
-      if (nnums == numcap) morenums();
+      if (nrecs == reccap) morerecords();
       char *p = reserve(n); // a hand-over here leaves room in the list too
       if (n > 0) std::memcpy(p, raw, n);
-      numformat = format;
-      d = &nums[nnums++];
+      recformat = format;
+      d = &recs[nrecs++];
       d->at = static_cast<uint32_t>(len);
       len += n;
     }
@@ -104,27 +104,27 @@ struct Writer {
 
   void mark() {
     markat = len;
-    marknums = nnums;
+    markrecs = nrecs;
   }
   void unmark() { markat = npos; }
   /// Drops everything written since mark().
   void retract() {
     if (markat == npos) return;
     len = markat;
-    nnums = marknums;
+    nrecs = markrecs;
   }
 
 private:
   Outbox *outbox = nullptr; // the writing thread, for a file
-  Deferred *nums = nullptr; // records in buf, in order
-  size_t nnums = 0;
-  size_t numcap = 0;
-  size_t marknums = 0; // records before the mark
-  Recordformat numformat = nullptr;
+  Record *recs = nullptr; // records in buf, in order
+  size_t nrecs = 0;
+  size_t reccap = 0;
+  size_t markrecs = 0; // records before the mark
+  Recordformat recformat = nullptr;
   bool wantthread = false; // a file, whose thread starts when a buffer first fills
   void makeroom(size_t n);
   bool startthread(bool emptyfirst);
-  void morenums();
+  void morerecords();
   bool writeout(size_t n);
   void handoff(size_t n, size_t k);
   void noticefailure(bool failedbefore);

@@ -16,7 +16,7 @@ namespace {
 static_assert(16 + exprlen + 32 + numtextmax + 32 <= recordroom);
 
 /// The log line "N text}-> R:=VALUE (OPERATION) " of an expression.
-int S_logline(char *out, const Deferred &d, const char *text) {
+int S_logline(char *out, const Record &d, const char *text) {
   char *p = out;
   // The log numbers its expressions from 0, nearly always one more than
   // the last; a tabularx pass sets the count back.

@@ -22,7 +22,7 @@ std::string slurp(const std::string &path) {
 
 // A record as the log writes them: a number between brackets, then the raw
 // bytes it took.
-int bracketed(char *out, const Deferred &d, const char *raw) {
+int bracketed(char *out, const Record &d, const char *raw) {
   int n = 0;
   out[n++] = '[';
   n += numtext(out + n, d.v, d.a);
@@ -33,7 +33,7 @@ int bracketed(char *out, const Deferred &d, const char *raw) {
 
 std::string recordtext(double v, int digits, const std::string &raw) {
   char t[recordroom];
-  Deferred d{};
+  Record d{};
   d.v = v;
   d.a = digits;
   d.len = static_cast<uint32_t>(raw.size());
