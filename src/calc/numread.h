@@ -12,3 +12,11 @@ int readregister(const char *p);
 /// an optional fraction, an optional exponent. Anything that is not a
 /// number gives 0.
 double readliteral(const char *t, int from, int end);
+
+/// The decimals code of the tail after the '>' at t[i]: ".d" gives d + 1,
+/// ",d" gives -(d + 1), with d 0 where no digit follows; no tail gives 0.
+inline int decimalscode(const char *t, int len, int i) {
+  if (i + 1 >= len || (t[i + 1] != '.' && t[i + 1] != ',')) return 0;
+  int v = i + 2 < len && isdigitchar(t[i + 2]) ? t[i + 2] - '0' : 0;
+  return t[i + 1] == '.' ? v + 1 : -(v + 1);
+}

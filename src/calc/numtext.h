@@ -1,9 +1,7 @@
 // The fixed-point number text of the output file and of the log.
 #pragma once
-#include "common/writer.h"
 
 constexpr int numtextmax = 400; // enough for any double at up to 8 digits
-static_assert(numtextmax + 64 <= recordroom); // a value line, with room to spare
 
 /// Writes v with n digits after the point (0 to 8), rounded half to even on
 /// the exact binary value; no minus sign when every shown digit is zero;

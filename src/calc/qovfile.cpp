@@ -6,6 +6,8 @@
 #include "common/state.h"
 
 namespace {
+static_assert(numtextmax + 64 <= recordroom); // a value line, with room to spare
+
 /// A value line from its record: the value and its decimals code.
 int S_valueline(char *out, const Record &d, const char *) {
   static constexpr char head[] = "\\def\\@qov@tmp{";

@@ -178,10 +178,7 @@ int qovfktgeneral(const char *t, int len) {
         operation[1] = '>';
         operation[2] = '\0';
       }
-      if (i + 1 < len && (t[i + 1] == '.' || t[i + 1] == ',')) {
-        int v = i + 2 < len && isdigitchar(t[i + 2]) ? t[i + 2] - '0' : 0;
-        pointposition = t[i + 1] == '.' ? v + 1 : -(v + 1);
-      }
+      pointposition = decimalscode(t, len, i);
       qovlastvalue = static_cast<double>(acc);
       return result;
     default:

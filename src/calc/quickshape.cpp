@@ -73,14 +73,6 @@ void S_operation(int fn, char op) {
 
 bool S_isop(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
-/// The decimals tail after the '>' at t[i].
-void S_tail(const char *t, int len, int i) {
-  if (i + 1 < len && (t[i + 1] == '.' || t[i + 1] == ',')) {
-    int v = i + 2 < len && isdigitchar(t[i + 2]) ? t[i + 2] - '0' : 0;
-    pointposition = t[i + 1] == '.' ? v + 1 : -(v + 1);
-  }
-}
-
 } // namespace
 
 bool quickshape(const char *t, int len, int &result) {
@@ -92,9 +84,8 @@ bool quickshape(const char *t, int len, int &result) {
   if (!S_register(t, len, i, first)) return false;
 
   if (!op && i < len && t[i] == '>') { // R:>T shows a register
-    pointposition = 0;
     S_setop(">");
-    S_tail(t, len, i);
+    pointposition = decimalscode(t, len, i);
     qovlastvalue = 0;
     result = first;
     return true;
@@ -110,9 +101,9 @@ bool quickshape(const char *t, int len, int &result) {
     // R:R:O, where a sign is an operator only when a ':' follows it
     if (k >= len) return false;
     char c = t[k];
-    bool sign = c == '+' || c == '-';
-    if (!(sign || c == '*' || c == '/' || c == '^')) return false;
-    if (sign && !std::memchr(t + k, ':', static_cast<size_t>(len - k))) return false;
+    if (!S_isop(c)) return false;
+    if ((c == '+' || c == '-') && !std::memchr(t + k, ':', static_cast<size_t>(len - k)))
+      return false;
     op = c;
     i = k + 1;
   } else if (i < len && S_isop(t[i]) && (k = i + 1, S_register(t, len, k, second))) {
@@ -140,9 +131,8 @@ bool quickshape(const char *t, int len, int &result) {
     if (t[j] != '>') return false;
     long double acc = readliteral(t, i, j);
     qovout[first] = static_cast<double>(acc);
-    pointposition = 0;
     S_setop(">");
-    S_tail(t, len, j);
+    pointposition = decimalscode(t, len, j);
     qovlastvalue = static_cast<double>(acc);
     result = first;
     return true;
@@ -162,7 +152,6 @@ bool quickshape(const char *t, int len, int &result) {
   S_operation(fn, op);
   long double acc = 0;
   operate(acc, op1, op2);
-  pointposition = 0;
   if (target >= 0) qovout[target] = static_cast<double>(acc);
   operation[1] = show ? '>' : '=';
   operation[2] = '\0';
@@ -171,9 +160,10 @@ bool quickshape(const char *t, int len, int &result) {
       target = defaultregister;
       qovout[target] = static_cast<double>(acc);
     }
-    S_tail(t, len, i);
+    pointposition = decimalscode(t, len, i);
     result = target;
   } else {
+    pointposition = 0;
     result = nooutput;
   }
   qovlastvalue = static_cast<double>(acc);

@@ -92,19 +92,3 @@ private:
   uint32_t last = 0;
   int size = 0;
 };
-
-/// Writes the digits of v < 1000 at p; returns their end.
-inline char *putsmall(char *p, unsigned v) {
-  if (v >= 100) {
-    *p++ = static_cast<char>('0' + v / 100);
-    v %= 100;
-    std::memcpy(p, digitpairs + 2 * v, 2);
-    return p + 2;
-  }
-  if (v >= 10) {
-    std::memcpy(p, digitpairs + 2 * v, 2);
-    return p + 2;
-  }
-  *p = static_cast<char>('0' + v);
-  return p + 1;
-}

@@ -55,6 +55,7 @@ void Outbox::run() {
     cv.notify_all();
   }
 }
+
 /// Writes c.data[0..c.n) with its c.k records written out.
 bool Outbox::emit(const Chunk &c) {
   if (c.k == 0) return writeall(fd, c.data, c.n);

@@ -28,7 +28,7 @@ int S_logline(char *out, const Record &d, const char *text) {
   std::memcpy(p, "}-> -", 5);
   p += d.b < 0 ? 5 : 4;
   unsigned shown = static_cast<unsigned>(d.b < 0 ? -d.b : d.b); // a register or a result code
-  p = shown < 1000 ? putsmall(p, shown) : putdigits(p, shown);
+  p = putdigits(p, shown);
   *p++ = ':';
   *p++ = '=';
   p += numtext(p, d.v, 6);

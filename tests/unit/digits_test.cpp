@@ -69,11 +69,4 @@ TEST(Digits, CounttextFollowsAnySequence) {
   for (uint32_t v : {UINT32_MAX - 2, UINT32_MAX - 1, UINT32_MAX, 0u, 1u}) check(v);
 }
 
-TEST(Digits, PutsmallBelowAThousand) {
-  for (unsigned v = 0; v < 1000; ++v) {
-    char buf[8];
-    ASSERT_EQ(std::string(buf, putsmall(buf, v)), std::to_string(v));
-  }
-}
-
 } // namespace
