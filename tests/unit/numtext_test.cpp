@@ -96,7 +96,7 @@ std::string reference(double v, int n) {
   char buf[numtextmax];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, n);
   std::string s(buf, r.ptr);
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s = s.substr(1);
   return s;
 }
 
