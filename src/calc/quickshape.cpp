@@ -120,20 +120,20 @@ bool quickshape(const char *t, int len, int &result) {
       ++j;
     if (j == i || j >= len || std::memchr(t + i, ':', static_cast<size_t>(len - i))) return false;
     if (t[j] == '=' && j + 1 == len) {
-      long double acc = readliteral(t, i, j);
-      qovout[first] = static_cast<double>(acc);
+      double v = readliteral(t, i, j);
+      qovout[first] = v;
       pointposition = 0;
       S_setop("n=");
-      qovlastvalue = static_cast<double>(acc);
+      qovlastvalue = v;
       result = nooutput;
       return true;
     }
     if (t[j] != '>') return false;
-    long double acc = readliteral(t, i, j);
-    qovout[first] = static_cast<double>(acc);
+    double v = readliteral(t, i, j);
+    qovout[first] = v;
     S_setop(">");
     pointposition = decimalscode(t, len, j);
-    qovlastvalue = static_cast<double>(acc);
+    qovlastvalue = v;
     result = first;
     return true;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr size_t S_bufsize = 64 * 1024;
-constexpr size_t S_slack = 128; // see span()
+constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
 }
 
 bool Reader::open(const char *name) {

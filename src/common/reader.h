@@ -81,8 +81,7 @@ struct Reader {
   /// within max + 1 bytes: returns its start (valid until the next read)
   /// and its length in n, and consumes it and c. nullptr, with nothing
   /// consumed, leaves the text to readto(). The buffer has slack after its
-  /// data, so the search may look at whole sixteen-byte blocks, and so may
-  /// a copy of max + 1 bytes from the start.
+  /// data, so the search may look at whole sixteen-byte blocks.
   const char *span(int c, int max, int &n) {
     size_t room = len - pos;
     size_t lim = static_cast<size_t>(max) + 1 < room ? static_cast<size_t>(max) + 1 : room;
