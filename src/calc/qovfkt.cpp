@@ -5,13 +5,12 @@
 #include "calc/qovfkt.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "calc/numread.h"
-#include "calc/operate.h"
-#include "calc/quickshape.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
@@ -32,6 +31,34 @@ int S_take(int i, int k, int len) { return i + k < len ? i + k : len - 1; }
 
 void S_setop(const char *name) { std::memcpy(operation, name, std::strlen(name) + 1); }
 
+/// Applies the operation to op1 and op2 into acc: the four basic ones and
+/// sine and cosine at the accumulator's extended precision, the others in
+/// double. An operation that names nothing leaves acc as it was.
+void S_operate(long double &acc, double op1, double op2) {
+  long double a = op1, b = op2;
+  switch (operation[0]) {
+  case '+': acc = a + b; break;
+  case '-': acc = a - b; break;
+  case '*': acc = a * b; break;
+  case '/': acc = a / b; break;
+  case '^': acc = std::pow(op1, op2); break;
+  case 'e': acc = std::exp(op1); break;
+  case 'l':
+    if (operation[1] == 'n') acc = std::log(op1);
+    else if (operation[1] == 'o') acc = std::log10(op1);
+    break;
+  case 's': acc = sinl(a); break;
+  case 'c': acc = cosl(a); break;
+  case 't': acc = std::tan(op1); break;
+  case 'a':
+    if (operation[1] == 's') acc = std::asin(op1);
+    else if (operation[1] == 'c') acc = std::acos(op1);
+    else if (operation[1] == 't') acc = std::atan(op1);
+    break;
+  default: break;
+  }
+}
+
 } // namespace
 
 void qovfail(const char *what, std::string_view tail) {
@@ -41,12 +68,10 @@ void qovfail(const char *what, std::string_view tail) {
   msg += std::to_string(argcount);
   msg += tail;
   msg += '\n';
-  logfile.puts(msg);
-  console.puts(msg);
-  errexit(3);
+  fatal(3, msg, msg);
 }
 
-int qovfktgeneral(const char *t, int len) {
+int qovfkt(const char *t, int len) {
   operation[0] = 'n';
   pointposition = 0;
   long double acc = 0;
@@ -148,7 +173,7 @@ int qovfktgeneral(const char *t, int len) {
       ts = i + 1;
       equals = true;
       if (operation[0] != 'n') {
-        operate(acc, op1, op2);
+        S_operate(acc, op1, op2);
         break;
       }
       acc = readliteral(t, from, i);
@@ -196,10 +221,4 @@ int qovfktgeneral(const char *t, int len) {
   operation[2] = '\0';
   qovlastvalue = static_cast<double>(acc);
   return nooutput;
-}
-
-int qovfkt(const char *t, int len) {
-  int result;
-  if (quickshape(t, len, result)) return result;
-  return qovfktgeneral(t, len);
 }

@@ -2,17 +2,12 @@
 #pragma once
 #include <string_view>
 
-constexpr int noresult = -1; // ended with '>' but chose no register
-constexpr int nooutput = -2; // computed without asking for output
+#include "calc/result.h"
 
 /// Evaluates text[0..len) and returns the register to show, noresult or
 /// nooutput. Sets operation and pointposition. An expression that cannot be
 /// evaluated ends the run with status 3.
 int qovfkt(const char *text, int len);
-
-/// The general reading alone, which qovfkt uses for every text that is not
-/// one of the plain shapes; the two agree on every text.
-int qovfktgeneral(const char *text, int len);
 
 /// Ends the run with "\n> Error: WHAT in expression N" and the tail, for the
 /// expression argcount: to the log, then to the console, then status 3.

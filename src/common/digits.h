@@ -52,43 +52,9 @@ inline int digitcount(uint64_t v) {
   return t + (v >= pow10[t]) + (v == 0);
 }
 
-/// Writes the digits of v from p on and returns their end. Each byte is
-/// written once where it belongs: a small text built elsewhere and copied
-/// in whole would be read back before its bytes had settled, a stall on
-/// every line.
+/// Writes the digits of v from p on and returns their end.
 inline char *putdigits(char *p, uint64_t v) {
   char *end = p + digitcount(v);
   writedigits(end, v);
   return end;
 }
-
-/// The decimal text of a number that nearly always goes up by one from call
-/// to call, kept as one 128-bit integer and counted up there: adding one to
-/// the last digit is one addition in registers, and the text leaves in two
-/// plain stores, with no small stores before it for a wide load to wait for.
-/// Any other step, a carry included, writes the text anew.
-class Counttext {
-public:
-  /// Writes the digits of n at p, and up to sixteen bytes in all; returns
-  /// the end of the digits.
-  char *put(char *p, uint32_t n) {
-    if (n == last + 1 && n % 10 != 0 && size > 0) {
-      int at = size - 1; // the byte of the last digit
-      int lane = std::endian::native == std::endian::little ? at : 15 - at;
-      text += static_cast<U128>(1) << (8 * lane);
-    } else if (n != last || size == 0) {
-      char t[24] = {};
-      size = static_cast<int>(putdigits(t, n) - t);
-      std::memcpy(&text, t, 16);
-    }
-    last = n;
-    std::memcpy(p, &text, 16);
-    return p + size;
-  }
-
-private:
-  __extension__ typedef unsigned __int128 U128;
-  U128 text = 0; // the digits from byte 0 on, as memory holds them
-  uint32_t last = 0;
-  int size = 0;
-};

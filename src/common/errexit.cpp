@@ -43,9 +43,19 @@ void errexit(int status) {
 
 void writefailed() { errexit(2); }
 
-void failfile(const char *before, const std::string &name, const char *after) {
-  console.puts(before);
-  console.puts(name);
-  console.puts(after);
-  errexit(2);
+void fatal(int status, std::string_view tocons, std::string_view tolog) {
+  if (!tolog.empty()) logfile.puts(tolog);
+  console.puts(tocons);
+  errexit(status);
+}
+
+void failfile(std::string_view before, std::string_view name, std::string_view after) {
+  std::string msg(before);
+  msg += name;
+  msg += after;
+  fatal(2, msg);
+}
+
+void readfailed(const std::string &name) {
+  failfile("\n> Error:   could not read texfile '", name, "' \n");
 }

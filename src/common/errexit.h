@@ -1,6 +1,21 @@
-// Ending the run. Every error message is written before these are called.
+// Ending the run. A run that fails ends in fatal(), which writes the message,
+// keeps what the log and the output file hold, waits for a key and exits.
 #pragma once
 #include <string>
+#include <string_view>
+
+/// Writes tolog to the log (when it is not empty) and tocons to the console,
+/// then ends the run with errexit(status).
+[[noreturn]] void fatal(int status, std::string_view tocons, std::string_view tolog = {});
+/// Writes before, the name and after to the console and ends the run with
+/// status 2: the form of every message about a file.
+[[noreturn]] void failfile(std::string_view before, std::string_view name, std::string_view after);
+/// Ends the run when a source file cannot be read to its end, with status 2:
+/// a scan cut short by a read error must not pass for a whole one.
+[[noreturn]] void readfailed(const std::string &name);
+/// Ends the run at a failed write of the log or the output file, with status 2;
+/// the exit tells it on the console.
+[[noreturn]] void writefailed();
 
 /// Flushes the files, waits for one character from standard input, exits.
 [[noreturn]] void errexit(int status);
@@ -9,9 +24,3 @@
 /// Tests replace the exit with their own handler (which must not return).
 using Exithook = void (*)(int status);
 extern Exithook exithook;
-/// Ends the run at a failed write of the log or the output file, with status 2;
-/// the exit tells it on the console.
-[[noreturn]] void writefailed();
-/// Writes before, the name and after to the console and ends the run with
-/// status 2: the form of every message about a file.
-[[noreturn]] void failfile(const char *before, const std::string &name, const char *after);

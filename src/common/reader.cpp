@@ -1,7 +1,5 @@
 #include "common/reader.h"
 
-#include "common/state.h"
-
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -51,7 +49,7 @@ void Reader::close() {
 
 int Reader::refill() {
   if (fd < 0 || failed) return eofchar;
-  progresstick();
+  ++loads;
   base += static_cast<int64_t>(len);
   pos = len = 0;
   ssize_t n;

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZEMBU_PLAIN_READER)
+#define ZEMBU_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -19,6 +20,7 @@ struct Reader {
   size_t len = 0;      // bytes valid in buf
   int64_t base = 0;    // file offset of buf[0]
   bool failed = false; // a read error, not an end of file
+  unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
 
   /// Opens a file for reading; false when it cannot be opened or is no regular file.
   bool open(const char *name);
@@ -55,7 +57,7 @@ struct Reader {
   /// x86-64), byte by byte elsewhere, and only a refill leaves the inline code.
   int nextof(int a, int b) {
     for (;;) {
-#if defined(__SSE2__)
+#ifdef ZEMBU_SSE2
       const __m128i va = _mm_set1_epi8(static_cast<char>(a));
       const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
       while (len - pos >= 16) {
@@ -86,7 +88,7 @@ struct Reader {
     size_t room = len - pos;
     size_t lim = static_cast<size_t>(max) + 1 < room ? static_cast<size_t>(max) + 1 : room;
     const unsigned char *p = buf + pos;
-#if defined(__SSE2__)
+#ifdef ZEMBU_SSE2
     const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
     for (size_t i = 0; i < lim; i += 16) {
       __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));

@@ -52,15 +52,16 @@ extern Writer console;
 
 void resetstate();
 
-/// Flushes marks that have waited 100 ms; called as the reading goes on.
+/// Flushes marks that have waited 100 ms; the scanner calls it at every
+/// buffer of source it reads.
 void progresstick();
 extern unsigned progressmarks; // marks written since the clock was last read
 
 /// Writes a progress mark to the console. The console is flushed when a
 /// person could notice the marks, not after every one: reading the clock
-/// costs more than writing a mark, so it is read every 64 marks, and by
-/// progresstick() at every refill of a source buffer, so that marks written
-/// before a long stretch without any still show in time.
+/// costs more than writing a mark, so it is read every 64 marks, and at
+/// every buffer of source read, so that marks written before a long stretch
+/// without any still show in time.
 inline void progress(char c) {
   console.put(c);
   if ((++progressmarks & 63) == 0) progresstick();

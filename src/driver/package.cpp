@@ -4,7 +4,6 @@
 
 #include "common/errexit.h"
 #include "common/state.h"
-#include "driver/run.h"
 
 int package(Reader &src) {
   for (const char *w = "sepackage"; *w; ++w)
@@ -42,10 +41,6 @@ void packagepass(Reader &src, const std::string &name) {
   }
   // A read error is no end of the file: the package may stand after it.
   if (src.failed) readfailed(name);
-  logfile.puts("> Error: Package zembu.sty not found!");
-  console.puts("> Error:   no package zembu.sty? \n         expression ");
-  console.puts("\\usepackage");
-  console.puts("{zembu}");
-  console.puts(" not found!\n");
-  errexit(4);
+  fatal(4, "> Error:   no package zembu.sty? \n         expression \\usepackage{zembu} not found!\n",
+        "> Error: Package zembu.sty not found!");
 }

@@ -1,5 +1,7 @@
 // \include, \includeonly and \input.
 #pragma once
+#include <string>
+
 #include "common/reader.h"
 
 constexpr int includeaccepted = 1;
@@ -7,7 +9,7 @@ constexpr int includeonlyread = 3;
 constexpr int inputread = 4;
 
 /// After "\i": recognises the three commands. 1 for an \include to follow,
-/// 4 for an \input, 3 for an \includeonly, 0 otherwise.
-int texinclude(Reader &src);
-/// Opens the file that texinclude named and scans it to its end.
-void followinclude(int kind);
+/// 4 for an \input, with the name as written in name; 3 for an
+/// \includeonly, 0 otherwise. Names are held whole, never cut, so that no
+/// other file is opened in their place.
+int texinclude(Reader &src, std::string &name);

@@ -1,6 +1,7 @@
 #include "scan/multiscan.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/errexit.h"
 #include "common/state.h"
@@ -12,10 +13,9 @@ void multiscan(char step, Reader &src) {
   if (step == 'b') {
     // Each nesting level triples the reading of what it holds.
     if (muscanstack.size() >= tabularxdepth) {
-      const char *msg = "\n> Error:   tabularx environments nested more than 8 deep \n";
-      logfile.puts(msg);
-      console.puts(msg);
-      errexit(4);
+      std::string msg = "\n> Error:   tabularx environments nested more than " +
+                        std::to_string(tabularxdepth) + " deep \n";
+      fatal(4, msg, msg);
     }
     Muscan &m = muscanstack.emplace_back();
     std::memcpy(m.muscansave, qovout, sizeof qovout);
@@ -38,9 +38,7 @@ void multiscan(char step, Reader &src) {
   argcount = m.muscancount;
   if (!src.seek(m.muscanpointer)) {
     const char *msg = "\n> Error:   could not read a tabularx body again \n";
-    logfile.puts(msg);
-    console.puts(msg);
-    errexit(2);
+    fatal(2, msg, msg);
   }
   // The pass line takes the place of the end line just written.
   logfile.retract();

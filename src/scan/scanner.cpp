@@ -1,11 +1,13 @@
 #include "scan/scanner.h"
 
 #include <cstring>
+#include <string>
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
 #include "calc/qovfkt.h"
 #include "common/digits.h"
+#include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
 #include "scan/include.h"
@@ -13,30 +15,25 @@
 
 namespace {
 
-static_assert(16 + exprlen + 32 + numtextmax + 32 <= recordroom);
-
-/// The log line "N text}-> R:=VALUE (OPERATION) " of an expression.
-int S_logline(char *out, const Record &d, const char *text) {
-  char *p = out;
-  // The log numbers its expressions from 0, nearly always one more than
-  // the last; a tabularx pass sets the count back.
-  static Counttext lognumber;
-  p = lognumber.put(p, static_cast<uint32_t>(d.a));
+/// The log line "N text}-> R:=VALUE (OPERATION) " of an expression: the
+/// number, the text, the register shown (or the result code) and its value.
+void S_logline(int number, const char *text, int n, int shown, double v) {
+  char *out = logfile.reserve(24 + exprlen + 32 + numtextmax + 32);
+  char *p = putdigits(out, static_cast<unsigned>(number));
   *p++ = ' ';
-  std::memcpy(p, text, d.len);
-  p += d.len;
+  std::memcpy(p, text, static_cast<size_t>(n));
+  p += n;
   std::memcpy(p, "}-> -", 5);
-  p += d.b < 0 ? 5 : 4;
-  unsigned shown = static_cast<unsigned>(d.b < 0 ? -d.b : d.b); // a register or a result code
-  p = putdigits(p, shown);
+  p += shown < 0 ? 5 : 4;
+  p = putdigits(p, static_cast<unsigned>(shown < 0 ? -shown : shown));
   *p++ = ':';
   *p++ = '=';
-  p += numtext(p, d.v, 6);
+  p += numtext(p, v, 6);
   *p++ = ' ';
   *p++ = '(';
-  for (const char *o = d.tag; *o; ++o) *p++ = *o;
+  for (const char *o = operation; *o; ++o) *p++ = *o;
   std::memcpy(p, ") \n", 3);
-  return static_cast<int>(p + 3 - out);
+  logfile.commit(static_cast<size_t>(p + 3 - out));
 }
 
 /// One expression, after "\qov{".
@@ -54,13 +51,10 @@ void S_expression(Reader &src) {
     // An argument cut by the end of the file or by the length limit is not
     // evaluated: half an expression would compute something else.
     if (n == -1) qovfail("end of file before '}'");
-    if (n == -2) qovfail("more than 99 characters");
+    if (n == -2) qovfail(("more than " + std::to_string(exprlen) + " characters").c_str());
   }
   int r = qovfkt(text, n);
-
-  // The log line is written from a record of the expression and its text.
-  logfile.record(r >= 0 ? qovout[r] : qovlastvalue, argcount - 1, r, operation, text,
-                 static_cast<size_t>(n), S_logline);
+  S_logline(argcount - 1, text, n, r, r >= 0 ? qovout[r] : qovlastvalue);
 
   if (r == noresult) {
     console.puts("\n> Error: > Error in expression ");
@@ -73,6 +67,54 @@ void S_expression(Reader &src) {
   }
 }
 
+bool S_endstex(const std::string &s) {
+  return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
+}
+
+bool S_open(Reader &f, const std::string &name) {
+  // A name with a NUL byte would open the file named by its first part.
+  return name.find('\0') == std::string::npos && f.open(name.c_str());
+}
+
+/// Opens the file that an \include or \input named and scans it to its end.
+void S_follow(int kind, const std::string &written) {
+  const bool isinclude = kind == includeaccepted;
+  const std::string what = isinclude ? "includefile '" : "inputfile '";
+  // The name as written is tried first; when that cannot be opened, the
+  // name LaTeX itself would read: "chapter.tex" for \input{chapter},
+  // "ch1.tex" for \include{ch1.tex}.
+  std::string name = isinclude ? written + ".tex" : written;
+  std::string other = isinclude ? (S_endstex(written) ? written : "")
+                                : (S_endstex(written) ? "" : written + ".tex");
+  Reader f;
+  bool opened = S_open(f, name);
+  if (!opened && !other.empty() && S_open(f, other)) {
+    opened = true;
+    name = other;
+  }
+  console.puts("\n> opening ");
+  console.puts(what);
+  console.puts(name);
+  console.puts("' for reading ... ");
+  if (!opened) failfile("\n> Error:   could not open " + what, name, "' \n");
+  Fileid id{0, 0};
+  if (f.identity(id.dev, id.ino))
+    for (const Fileid &o : scanchain)
+      if (o.dev == id.dev && o.ino == id.ino)
+        failfile("\n> Error:   " + what, name, "' includes itself \n");
+  console.puts("done.\n> calculating ");
+  logfile.puts(name);
+  logfile.puts(":\n");
+  qovmain(f);
+  if (f.failed) failfile("\n> Error:   could not read " + what, name, "' \n");
+  f.close();
+  console.puts("done.\n");
+  logfile.puts("finished ");
+  logfile.puts(name);
+  logfile.puts("\n");
+  console.puts("> continue calculating ");
+}
+
 } // namespace
 
 void qovmain(Reader &src) {
@@ -80,10 +122,16 @@ void qovmain(Reader &src) {
   src.identity(id.dev, id.ino);
   scanchain.push_back(id);
   const size_t depth = scanchain.size() - 1;
+  unsigned loads = src.loads;
+  std::string name;
 
   for (;;) {
     // Outside a command only a backslash or a percent sign means anything.
     int c = src.nextof('\\', '%');
+    if (src.loads != loads) {
+      loads = src.loads;
+      progresstick();
+    }
     if (c == eofchar) break;
     if (c == '%') {
       if (!src.skipto('\n')) break;
@@ -106,8 +154,8 @@ void qovmain(Reader &src) {
       endenv(0, src);
       continue;
     case 'i': {
-      int r = texinclude(src);
-      if (r == 1 || r == 4) followinclude(r);
+      int r = texinclude(src, name);
+      if (r == includeaccepted || r == inputread) S_follow(r, name);
       continue;
     }
     case 'q':

@@ -26,9 +26,7 @@ int verbatim(Reader &src) {
   if (std::strncmp(umname, "verbatim", 8) != 0) return 0;
   for (;;) {
     if (!src.skipto('\\')) {
-      logfile.puts("\nError: \\end{verbatim} not found!");
-      console.puts("\n>Error: \\end{verbatim} not found!\n");
-      errexit(4);
+      fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing
     if (c == 'e' && endenv(1, src) == 1 && std::strncmp(umname, "verbatim", 8) == 0) break;

@@ -40,33 +40,4 @@ TEST(Digits, PutdigitsAtEveryLength) {
   }
 }
 
-// The counted-up text must equal a fresh conversion after any sequence:
-// steps by one across every carry, set-backs to numbers with fewer digits,
-// repeats and jumps.
-TEST(Digits, CounttextFollowsAnySequence) {
-  Counttext c;
-  auto check = [&](uint32_t n) {
-    char buf[32];
-    char *end = c.put(buf, n);
-    ASSERT_EQ(std::string(buf, end), std::to_string(n)) << n;
-  };
-  for (uint32_t n = 0; n <= 120000; ++n) check(n);
-  const uint32_t setbacks[][2] = {{1999, 99}, {99999, 9}, {10009, 998}, {19, 9}, {4294967290u, 0}};
-  for (auto [from, to] : setbacks) {
-    check(from);
-    for (uint32_t n = to; n <= to + 1200; ++n) check(n);
-  }
-  std::mt19937 rng(11);
-  uint32_t n = 0;
-  for (int i = 0; i < 200000; ++i) {
-    switch (rng() % 16) {
-    case 0: n = rng() % 100000; break; // a set-back or a jump
-    case 1: break;                     // the same number again
-    default: ++n; break;
-    }
-    check(n);
-  }
-  for (uint32_t v : {UINT32_MAX - 2, UINT32_MAX - 1, UINT32_MAX, 0u, 1u}) check(v);
-}
-
 } // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "calc/qovfkt.h"
-#include "calc/quickshape.h"
 #include "runstate.h"
 
 namespace {
@@ -231,74 +230,5 @@ struct Outcome {
 
   bool operator==(const Outcome &) const = default;
 };
-
-// The plain shapes take a quicker way through the evaluator; on every text,
-// near-miss texts above all, they must leave exactly what the general
-// reading leaves.
-TEST_F(Qovfkt, QuickShapesAgreeWithTheGeneralReading) {
-  const std::vector<std::string> pieces = {
-      "0", "5", "12", "399", "400", "401", "0005", " 5", "7", "1", "2", "6",
-      ":", ":", ":", ":", "=", "=", ">", ">", ">.3", ">,2", ">.", ">,", ">.x",
-      "+", "-", "*", "/", "^", "{", "}", " ", "x",
-      "exp", "sin", "cos", "tan", "ln", "log", "asin", "acos", "atan", "sim", "lo", "as", "e",
-      "2.5", "-3", "+4", "1E3", "2.8E-1", "1e3", ".5", "1.2.3", "E", "1E", "-", "99999999999",
-      // bytes next to the digits and the ':' in the character table, and
-      // bytes whose arithmetic carries into the next byte
-      "/", ";", "\xfa", "\xff", "9:", "/9"};
-  std::mt19937_64 rng(11);
-  auto run = [&](const std::string &t, bool general, const double *bank, const char *op) {
-    SetUp();
-    std::copy(bank, bank + nregisters, qovout);
-    std::memcpy(operation, op, sizeof operation);
-    Outcome o;
-    try {
-      o.result = general ? qovfktgeneral(t.data(), static_cast<int>(t.size())) : eval(t);
-    } catch (const Exited &e) {
-      o.status = e.status;
-    }
-    for (double v : qovout) o.bank.push_back(std::bit_cast<uint64_t>(v));
-    o.operation.assign(operation, sizeof operation);
-    o.pointposition = pointposition;
-    o.lastvalue = std::bit_cast<uint64_t>(qovlastvalue);
-    o.log = text(logfile);
-    return o;
-  };
-  double bank[nregisters];
-  int quick = 0;
-  for (int n = 0; n < 200000; ++n) {
-    for (double &v : bank) v = static_cast<double>(static_cast<int64_t>(rng() % 2001) - 1000) / 8;
-    char op[sizeof operation];
-    for (char &c : op) c = static_cast<char>('a' + rng() % 26);
-    op[sizeof op - 1] = '\0';
-    // Mostly the plain shapes, then anything from the same pieces.
-    std::string t;
-    switch (rng() % 6) {
-    case 0: t = pieces[rng() % 12] + ":" + pieces[47 + rng() % 10] + (rng() % 2 ? "=" : ">"); break;
-    case 1: t = pieces[rng() % 12] + ":" + pieces[rng() % 12] + ":" + pieces[25 + rng() % 5] + "="; break;
-    case 2: t = pieces[rng() % 12] + ":" + pieces[34 + rng() % 13] + "="; break;
-    case 3: t = pieces[25 + rng() % 5] + pieces[rng() % 12] + ":" + pieces[rng() % 12] + ":="; break;
-    case 4: t = pieces[rng() % 12] + ":" + pieces[25 + rng() % 5] + pieces[rng() % 12] + ":="; break;
-    default: break;
-    }
-    if (!t.empty() && rng() % 2) t += rng() % 2 ? pieces[rng() % 12] + ":" : "";
-    if (!t.empty() && rng() % 2) t += pieces[18 + rng() % 7];
-    for (int k = t.empty() ? 1 + static_cast<int>(rng() % 8) : static_cast<int>(rng() % 2); k > 0; --k)
-      t += pieces[rng() % pieces.size()];
-    if (t.size() > exprlen) continue;
-    Outcome general = run(t, true, bank, op);
-    Outcome both = run(t, false, bank, op);
-    int r;
-    SetUp();
-    std::copy(bank, bank + nregisters, qovout);
-    try {
-      if (quickshape(t.data(), static_cast<int>(t.size()), r)) ++quick;
-    } catch (const Exited &) {
-      ADD_FAILURE() << "the quick way ended the run on " << t;
-    }
-    ASSERT_TRUE(general == both) << t;
-  }
-  // The texts must have exercised the quick way, not only the general one.
-  EXPECT_GT(quick, 30000);
-}
 
 } // namespace

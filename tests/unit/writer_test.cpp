@@ -20,32 +20,11 @@ std::string slurp(const std::string &path) {
   return s.str();
 }
 
-// A record as the log writes them: a number between brackets, then the raw
-// bytes it took.
-int bracketed(char *out, const Record &d, const char *raw) {
-  int n = 0;
-  out[n++] = '[';
-  n += numtext(out + n, d.v, d.a);
-  out[n++] = ']';
-  std::memcpy(out + n, raw, d.len);
-  return n + static_cast<int>(d.len);
-}
-
-std::string recordtext(double v, int digits, const std::string &raw) {
-  char t[recordroom];
-  Record d{};
-  d.v = v;
-  d.a = digits;
-  d.len = static_cast<uint32_t>(raw.size());
-  return std::string(t, static_cast<size_t>(bracketed(t, d, raw.data())));
-}
-
-// A file writer starts its thread once a buffer fills; from then on records
-// are written out by the thread, and lines after a mark stay to be taken back.
-// Random runs of every operation must give the file that the same
-// operations give on a plain string.
+// Lines after a mark stay in the buffer to be taken back, whatever the
+// buffer boundaries. Random runs of every operation must give the file that
+// the same operations give on a plain string.
 TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
-  std::string path = testing::TempDir() + "/writer_test.txt";
+  std::string path = testing::TempDir() + "/writer_test." + std::to_string(::getpid());
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937_64 rng(seed);
     Writer w;
@@ -81,12 +60,16 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
       case 5:
       case 6:
       case 7:
-      case 8: {
+      case 8: { // a line built in place, as the log and value lines are
         double v = static_cast<double>(static_cast<int64_t>(rng() % 2000001) - 1000000) / 128;
         int digits = static_cast<int>(rng() % 9);
-        std::string raw(rng() % 4 == 0 ? 0 : rng() % 120, static_cast<char>('A' + rng() % 26));
-        w.record(v, digits, 0, "", raw.data(), raw.size(), bracketed);
-        want += recordtext(v, digits, raw);
+        char *p = w.reserve(numtextmax + 2);
+        int n = numtext(p + 1, v, digits);
+        p[0] = '[';
+        p[n + 1] = ']';
+        w.commit(static_cast<size_t>(n) + 2);
+        char t[numtextmax];
+        want += "[" + std::string(t, static_cast<size_t>(numtext(t, v, digits))) + "]";
         break;
       }
       default: {
@@ -104,10 +87,9 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
   ::unlink(path.c_str());
 }
 
-// Opening empties the file, as O_TRUNC would: a small one at once, a large
-// one (the last run's log) by the thread before it writes.
+// Opening empties the file, whatever it held.
 TEST(WriterTest, OpeningEmptiesTheFile) {
-  std::string path = testing::TempDir() + "/writer_empty.txt";
+  std::string path = testing::TempDir() + "/writer_empty." + std::to_string(::getpid());
   for (size_t before : {size_t{0}, size_t{10}, size_t{5000000}}) {
     for (size_t now : {size_t{0}, size_t{3}, size_t{400000}}) {
       {
@@ -124,8 +106,8 @@ TEST(WriterTest, OpeningEmptiesTheFile) {
   ::unlink(path.c_str());
 }
 
-// A failed write reaches the writer at the next hand-over at the latest,
-// and close reports it.
+// A failed write is noticed once, at the first flush that fails, and close
+// reports it.
 TEST(WriterTest, AFailedWriteIsReported) {
   Writer w;
   ASSERT_TRUE(w.open("/dev/full"));
@@ -133,7 +115,7 @@ TEST(WriterTest, AFailedWriteIsReported) {
   w.onfail = [] { ++calls; };
   for (int i = 0; i < 200000; ++i) {
     w.puts("x = ");
-    w.record(i, 2, 0, "", "raw", 3, bracketed);
+    w.putint(i);
     w.puts("\n");
   }
   EXPECT_FALSE(w.close());
