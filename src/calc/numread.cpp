@@ -18,7 +18,7 @@ int readregister(const char *p) {
   return static_cast<int>(v);
 }
 
-double readliteral(const char *t, int from, int end) {
+double readliteral(const char *t, int from, int end, int *used) {
   int i = from;
   while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
   char num[exprlen + 2];
@@ -38,6 +38,7 @@ double readliteral(const char *t, int from, int end) {
     }
   }
   num[n] = '\0';
+  if (used) *used = i;
   // The text was checked above, so the conversions see only the forms
   // allowed here. A '+' is no part of what from_chars reads.
   const char *first = num[0] == '+' ? num + 1 : num;

@@ -10,8 +10,8 @@ int readregister(const char *p);
 
 /// A decimal number from t[from..end): blanks and tabs, a sign, digits with
 /// an optional fraction, an optional exponent. Anything that is not a
-/// number gives 0.
-double readliteral(const char *t, int from, int end);
+/// number gives 0. used, where given, receives the index after what was read.
+double readliteral(const char *t, int from, int end, int *used = nullptr);
 
 /// The decimals code of the tail after the '>' at t[i]: ".d" gives d + 1,
 /// ",d" gives -(d + 1), with d 0 where no digit follows; no tail gives 0.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "calc/numread.h"
+#include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
@@ -59,9 +60,109 @@ void S_operate(long double &acc, double op1, double op2) {
   }
 }
 
+/// The expression as the document wrote it, for messages.
+std::string S_quote(const char *t, int len) {
+  return quoted("\\qov{" + std::string(t, static_cast<size_t>(len)) + "}");
+}
+
+/// Warns about the expression being evaluated.
+void S_warn(const char *t, int len, const std::string &what) {
+  diagnose(Level::warning, here, what + " in " + S_quote(t, len));
+}
+
+bool S_isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/// A function name is read by its letters: warns where the word that holds
+/// the letter at i is not one of the names.
+bool S_checkname(const char *t, int len, int i) {
+  int a = i, b = i;
+  while (a > 0 && S_isletter(t[a - 1])) --a;
+  while (b < len && S_isletter(t[b])) ++b;
+  std::string_view w(t + a, static_cast<size_t>(b - a));
+  for (const char *name : {"exp", "ln", "log", "sin", "cos", "tan", "asin", "acos", "atan"})
+    if (w == name) return true;
+  std::string what = quoted(w) + " is not a function name but is read by its letters";
+  if (w == "e" && a > 0 && (isdigitchar(t[a - 1]) || t[a - 1] == '.'))
+    what += " (write an exponent with a capital E)";
+  else
+    what += " (the functions are exp, ln, log, sin, cos, tan, asin, acos, atan)";
+  S_warn(t, len, what);
+  return false;
+}
+
+/// Warns where the literal in t[from..end) holds more than the number read.
+void S_checkliteral(const char *t, int len, int from, int end, int used) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  int a = from, b = end;
+  while (a < b && blank(t[a])) ++a;
+  while (b > a && blank(t[b - 1])) --b;
+  if (a == b) {
+    if (from < end) S_warn(t, len, "a blank where a number may stand is read as the number 0");
+    return;
+  }
+  if (used >= b) return;
+  std::string_view all(t + a, static_cast<size_t>(b - a));
+  bool digits = false;
+  for (int k = a; k < used; ++k) digits = digits || isdigitchar(t[k]);
+  if (!digits)
+    S_warn(t, len, quoted(all) + " is not a number and is read as 0");
+  else
+    S_warn(t, len, quoted(all) + " is read as the number " + quoted(std::string_view(t + a, static_cast<size_t>(used - a))) +
+                       ", and " + quoted(std::string_view(t + used, static_cast<size_t>(b - used))) + " is ignored");
+}
+
+/// Warns where text after '>' at t[i] is ignored: a decimals code is '.' or
+/// ',' and one digit.
+void S_checktail(const char *t, int len, int i) {
+  int k = i + 1;
+  if (k < len && (t[k] == '.' || t[k] == ',')) {
+    ++k;
+    if (k < len && isdigitchar(t[k])) ++k;
+  }
+  int e = len;
+  while (e > k && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
+  if (e <= k) return;
+  std::string rest = quoted(std::string_view(t + k, static_cast<size_t>(e - k)));
+  if (k == i + 1) S_warn(t, len, "the text " + rest + " after '>' is ignored");
+  else S_warn(t, len, "the text " + rest + " after the decimals code is ignored");
+}
+
+/// A register is read: warns where no expression has set it, and it is no
+/// longer a value set and never read.
+void S_read(const char *t, int len, int r) {
+  unread[r].file = -1;
+  if (regset[r]) return;
+  regset[r] = true; // one warning a register
+  S_warn(t, len, "register " + std::to_string(r) + " is read, but no expression has set it (it holds 0)");
+}
+
+/// A register is set: where the value it held was set by an expression that
+/// showed nothing, and never read, that setting was in vain.
+void S_set(int r) {
+  regset[r] = true;
+  if (unread[r].file < 0) return;
+  diagnose(Level::warning, unread[r],
+           "register " + std::to_string(r) + " is set here, but no expression reads it before it is set again");
+  unread[r].file = -1;
+}
+
+/// The register number written before the ':' that ends the token at p.
+std::string S_regtext(const char *p) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char *q = p;
+  while (isdigitchar(*q)) ++q;
+  return std::string(p, static_cast<size_t>(q - p));
+}
+
+[[noreturn]] void S_range(const char *t, int len, int ts, const char *what) {
+  qovfail(what, "", "register " + S_regtext(t + ts) + " is out of range (0 to " +
+                        std::to_string(lastnamedregister) + ") in " + S_quote(t, len));
+}
+
 } // namespace
 
-void qovfail(const char *what, std::string_view tail) {
+void qovfail(const char *what, std::string_view tail, const std::string &plain) {
+  diagnose(Level::error, here, plain);
   std::string msg = "\n> Error: ";
   msg += what;
   msg += " in expression ";
@@ -77,9 +178,10 @@ int qovfkt(const char *t, int len) {
   long double acc = 0;
   double op1 = 0, op2 = 0;
   int nargs = 0;
-  int firstreg = S_none;
+  int firstreg = S_none, secondreg = S_none, target = S_none;
   int result = S_none;
   bool equals = false;
+  bool named = true; // no function name warned about yet
   int ts = 0; // token start
 
   for (int i = 0; i < len; ++i) {
@@ -91,20 +193,28 @@ int qovfkt(const char *t, int len) {
       break;
     case ':': {
       int r = readregister(t + ts);
-      if (nargs == 3) qovfail("to many arguments found");
+      if (nargs == 3)
+        qovfail("to many arguments found", "",
+                "too many registers in " + S_quote(t, len) + ": an expression names at most three");
       if (nargs == 2) {
-        if (r > lastnamedregister) qovfail("overload argument 3");
+        if (r > lastnamedregister) S_range(t, len, ts, "overload argument 3");
+        if (!equals)
+          S_warn(t, len, "register " + std::to_string(r) +
+                             " is set before '=' has computed anything (is an '=' missing before it?)");
         result = r;
+        target = r;
         qovout[r] = static_cast<double>(acc);
+        S_set(r);
         nargs = 3;
         // The token start stays, so the target heads the token from here on.
       } else if (nargs == 1) {
-        if (r > lastnamedregister) qovfail("overload argument2");
+        if (r > lastnamedregister) S_range(t, len, ts, "overload argument2");
+        secondreg = r;
         op2 = qovout[r];
         nargs = 2;
         ts = i + 1;
       } else {
-        if (r > lastnamedregister) qovfail("overload argument1");
+        if (r > lastnamedregister) S_range(t, len, ts, "overload argument1");
         firstreg = r;
         op1 = qovout[r];
         nargs = 1;
@@ -133,12 +243,14 @@ int qovfkt(const char *t, int len) {
     case 's':
     case 'c':
     case 't':
+      if (named) named = S_checkname(t, len, i);
       S_setop(c == 'e' ? "exp" : c == 's' ? "sin" : c == 'c' ? "cos" : "tan");
       i = S_take(i, 2, len);
       nargs = 2;
       ts = i + 1;
       break;
     case 'l':
+      if (named) named = S_checkname(t, len, i);
       operation[0] = 'l';
       if (i + 1 < len && t[i + 1] == 'n') {
         ++i;
@@ -152,6 +264,7 @@ int qovfkt(const char *t, int len) {
       ts = i + 1;
       break;
     case 'a':
+      if (named) named = S_checkname(t, len, i);
       operation[0] = 'a';
       if (i + 1 < len && t[i + 1] == 's') {
         i = S_take(i, 3, len);
@@ -173,29 +286,49 @@ int qovfkt(const char *t, int len) {
       ts = i + 1;
       equals = true;
       if (operation[0] != 'n') {
+        // The operation reads its first register, and an operator its second.
+        if (firstreg != S_none) S_read(t, len, firstreg);
+        if (secondreg != S_none && std::strchr("+-*/^", operation[0])) S_read(t, len, secondreg);
         S_operate(acc, op1, op2);
         break;
       }
-      acc = readliteral(t, from, i);
+      int used;
+      acc = readliteral(t, from, i, &used);
+      S_checkliteral(t, len, from, i, used);
       // Before any argument there is no register to take the literal;
       // the value is computed and kept nowhere.
       if (firstreg != S_none) {
         qovout[firstreg] = static_cast<double>(acc);
+        S_set(firstreg);
+        target = firstreg;
         result = firstreg;
       }
       break;
     }
     case '>':
       if (operation[0] == 'n') {
-        if (nargs != 1) qovfail("> Error");
+        if (nargs != 1) {
+          std::string why = nargs == 0 ? "'>' has no register to show in " + S_quote(t, len) +
+                                             " (write the register first, as in '5:>')"
+                                       : "two registers but no operator before '>' in " + S_quote(t, len);
+          qovfail("> Error", "", why);
+        }
         result = firstreg;
+        if (i == ts) S_read(t, len, firstreg);
         if (i > ts) {
-          acc = readliteral(t, ts, i);
+          int used;
+          acc = readliteral(t, ts, i, &used);
+          S_checkliteral(t, len, ts, i, used);
           qovout[result] = static_cast<double>(acc);
+          S_set(result);
         }
         S_setop(">");
       } else if (nargs == 2) {
+        if (!equals)
+          S_warn(t, len, "'>' comes before '=': nothing is computed, and register " +
+                             std::to_string(defaultregister) + " shows 0");
         qovout[defaultregister] = static_cast<double>(acc);
+        S_set(defaultregister);
         result = defaultregister;
         operation[1] = '>';
         operation[2] = '\0';
@@ -203,8 +336,15 @@ int qovfkt(const char *t, int len) {
         operation[1] = '>';
         operation[2] = '\0';
       }
+      S_checktail(t, len, i);
       pointposition = decimalscode(t, len, i);
       qovlastvalue = static_cast<double>(acc);
+      if (result >= 0) {
+        unread[result].file = -1; // shown is read
+        double v = qovout[result];
+        if (!std::isfinite(v)) S_warn(t, len, std::isnan(v) ? "the result is not a number (NaN)"
+                                                            : "the result is infinite (a division by zero?)");
+      }
       return result;
     default:
       break;
@@ -215,10 +355,16 @@ int qovfkt(const char *t, int len) {
     std::string tail = " ";
     tail.append(t, static_cast<size_t>(len));
     tail += '}';
-    qovfail("> Error", tail);
+    qovfail("> Error", tail, S_quote(t, len) + " has neither '=' nor '>': it neither computes nor shows");
   }
   operation[1] = '=';
   operation[2] = '\0';
   qovlastvalue = static_cast<double>(acc);
+  if (target >= 0) {
+    if (!std::isfinite(qovout[target]))
+      S_warn(t, len, std::isnan(qovout[target]) ? "the result is not a number (NaN)"
+                                               : "the result is infinite (a division by zero?)");
+    unread[target] = placeof(here);
+  }
   return nooutput;
 }

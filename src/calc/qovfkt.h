@@ -1,5 +1,6 @@
 // The expression evaluator: one \qov argument against the register bank.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "calc/result.h"
@@ -11,4 +12,5 @@ int qovfkt(const char *text, int len);
 
 /// Ends the run with "\n> Error: WHAT in expression N" and the tail, for the
 /// expression argcount: to the log, then to the console, then status 3.
-[[noreturn]] void qovfail(const char *what, std::string_view tail = "");
+/// plain says the same in a writer's words, on standard error.
+[[noreturn]] void qovfail(const char *what, std::string_view tail, const std::string &plain);

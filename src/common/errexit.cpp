@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
+#include "common/diag.h"
 #include "common/state.h"
 
 Exithook exithook = nullptr;
@@ -56,6 +58,7 @@ void failfile(std::string_view before, std::string_view name, std::string_view a
   fatal(2, msg);
 }
 
-void readfailed(const std::string &name) {
+void readfailed(const std::string &name, int err) {
+  diagnose(Level::error, name, std::string("cannot read the file to its end: ") + std::strerror(err));
   failfile("\n> Error:   could not read texfile '", name, "' \n");
 }

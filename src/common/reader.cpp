@@ -13,22 +13,35 @@ constexpr size_t S_bufsize = 64 * 1024;
 constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
 }
 
-bool Reader::open(const char *name) {
+bool Reader::open(const std::string &path) {
   close();
+  name = path;
+  fileindex = -1;
+  err = 0;
   int f;
   // Only a regular file is a document: a FIFO would block the open (hence
   // O_NONBLOCK, which changes nothing for a regular file), and a device such
   // as /dev/zero or a terminal would never end.
-  do f = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A name with a NUL byte would open the file named by its first part.
+  if (path.find('\0') != std::string::npos) {
+    err = ENOENT;
+    return false;
+  }
+  do f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (f < 0 && errno == EINTR);
-  if (f < 0) return false;
+  if (f < 0) {
+    err = errno;
+    return false;
+  }
   struct stat st;
   if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(f);
     return false;
   }
   buf = static_cast<unsigned char *>(std::calloc(1, S_bufsize + S_slack));
   if (!buf) {
+    err = ENOMEM;
     ::close(f);
     return false;
   }
@@ -36,6 +49,8 @@ bool Reader::open(const char *name) {
   pos = len = 0;
   base = 0;
   failed = false;
+  knownstart = 0;
+  knownline = 1;
   return true;
 }
 
@@ -55,7 +70,10 @@ int Reader::refill() {
   ssize_t n;
   do n = ::read(fd, buf, S_bufsize);
   while (n < 0 && errno == EINTR);
-  if (n < 0) failed = true;
+  if (n < 0) {
+    failed = true;
+    err = errno;
+  }
   if (n <= 0) return eofchar;
   len = static_cast<size_t>(n);
   return buf[pos++];
@@ -126,4 +144,61 @@ int Reader::readto(int c, char *out, int max) {
     n += static_cast<int>(span);
     pos += span;
   }
+}
+
+bool Reader::locate(int64_t at, Spot &s) {
+  if (fd < 0 || at < 0) return false;
+  if (at < knownstart) {
+    knownstart = 0;
+    knownline = 1;
+  }
+  // From a known line start to at, count the line ends: LF, and a CR that
+  // no LF follows.
+  int64_t off = knownstart, start = knownstart;
+  long line = knownline;
+  bool cr = false;
+  char b[8192];
+  while (off < at) {
+    size_t want = at - off < static_cast<int64_t>(sizeof b) ? static_cast<size_t>(at - off) : sizeof b;
+    ssize_t n = ::pread(fd, b, want, off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = b[i];
+      if (cr && c != '\n') {
+        ++line;
+        start = off + i;
+      }
+      cr = c == '\r';
+      if (c == '\n') {
+        ++line;
+        start = off + i + 1;
+      }
+    }
+    off += n;
+  }
+  if (cr) { // the byte at at decides whether the CR ended a line
+    char c = 0;
+    if (::pread(fd, &c, 1, at) != 1 || c != '\n') {
+      ++line;
+      start = at;
+    }
+  }
+  knownstart = start;
+  knownline = line;
+  s.line = line;
+  s.col = static_cast<long>(at - start) + 1;
+  s.linestart = start;
+  return true;
+}
+
+std::string Reader::linetext(int64_t start, size_t max) {
+  std::string t(max, '\0');
+  ssize_t n;
+  do n = ::pread(fd, t.data(), max, start);
+  while (n < 0 && errno == EINTR);
+  t.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  size_t end = t.find_first_of("\r\n");
+  if (end != std::string::npos) t.resize(end);
+  return t;
 }

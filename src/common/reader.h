@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #if defined(__SSE2__) && !defined(ZEMBU_PLAIN_READER)
 #define ZEMBU_SSE2 1
 #include <emmintrin.h>
@@ -13,7 +14,17 @@
 
 constexpr int eofchar = -1;
 
+/// Where a byte stands in its file, for a message: the line and column
+/// (both from 1, the column in bytes), and the start of that line.
+struct Spot {
+  long line = 0;
+  long col = 0;
+  int64_t linestart = 0;
+};
+
 struct Reader {
+  std::string name; // the name the file was opened by
+  int fileindex = -1; // its number in filenames, once a message needs one
   int fd = -1;
   unsigned char *buf = nullptr;
   size_t pos = 0;      // next byte in buf
@@ -22,8 +33,10 @@ struct Reader {
   bool failed = false; // a read error, not an end of file
   unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
 
-  /// Opens a file for reading; false when it cannot be opened or is no regular file.
-  bool open(const char *name);
+  /// Opens a file for reading; false when it cannot be opened or is no
+  /// regular file, with the reason in err (an errno value).
+  bool open(const std::string &name);
+  int err = 0;
   void close();
   ~Reader() { close(); }
 
@@ -48,6 +61,13 @@ struct Reader {
   bool seek(int64_t off);
   /// Device and inode, to tell one file from another.
   bool identity(uint64_t &dev, uint64_t &ino) const;
+  /// The line and column of the byte at offset at. Lines end at LF, CRLF
+  /// or a lone CR, as TeX reads them. The file is read again for it, beside
+  /// the reading position, which stays; messages are rare, so the scan
+  /// itself counts nothing.
+  bool locate(int64_t at, Spot &s);
+  /// Up to max bytes of the line that starts at linestart, without its end.
+  std::string linetext(int64_t linestart, size_t max);
 
   /// Skips to the next occurrence of c and consumes it; false at end of file.
   bool skipto(int c);
@@ -117,4 +137,6 @@ struct Reader {
 
 private:
   int refill();
+  int64_t knownstart = 0; // the start of a line whose number is known
+  long knownline = 1;
 };

@@ -1,5 +1,7 @@
 #include "common/state.h"
 
+#include "common/diag.h"
+
 #include <chrono>
 #include <cstring>
 
@@ -16,6 +18,10 @@ std::vector<Fileid> scanchain;
 Writer logfile;
 Writer qovfile;
 Writer console;
+Writer diagout;
+std::vector<std::string> filenames;
+bool regset[nregisters];
+Filespot unread[nregisters];
 
 void resetstate() {
   std::memset(qovout, 0, sizeof qovout);
@@ -27,6 +33,12 @@ void resetstate() {
   qovlastvalue = 0;
   muscanstack.clear();
   scanchain.clear();
+  filenames.clear();
+  std::memset(regset, 0, sizeof regset);
+  for (Filespot &f : unread) f = Filespot{};
+  quietwarnings = warningsfail = diagquiet = false;
+  warningcount = errorcount = 0;
+  here = Place{};
 }
 
 unsigned progressmarks;

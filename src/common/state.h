@@ -38,6 +38,12 @@ struct Muscan {
 };
 /// One entry per open tabularx environment, innermost last.
 extern std::vector<Muscan> muscanstack;
+/// Whether a tabularx body is being read for the second or third time.
+inline bool inrepeatpass() {
+  for (const Muscan &m : muscanstack)
+    if (m.muscanint > 0) return true;
+  return false;
+}
 
 /// The files being scanned, the main file first and the innermost last,
 /// each by device and inode: a file met again in this chain includes itself.
@@ -46,9 +52,23 @@ struct Fileid {
 };
 extern std::vector<Fileid> scanchain;
 
+/// A place in a file that may be closed by now: the file's number in
+/// filenames (-1 for none) and the offset of a byte.
+struct Filespot {
+  int file = -1;
+  int64_t at = 0;
+};
+extern std::vector<std::string> filenames;
+/// For the warnings about registers: whether any expression has set each
+/// one, and where one was set by an expression that showed nothing, as long
+/// as no expression has read it since.
+extern bool regset[nregisters];
+extern Filespot unread[nregisters];
+
 extern Writer logfile;
 extern Writer qovfile;
 extern Writer console;
+extern Writer diagout; // standard error
 
 void resetstate();
 

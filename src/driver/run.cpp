@@ -1,12 +1,19 @@
 #include "driver/run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "calc/qovfile.h"
+#include "common/diag.h"
 #include "common/errexit.h"
 #include "common/reader.h"
 #include "common/state.h"
@@ -32,6 +39,78 @@ bool S_issource(const Reader &src, const std::string &name) {
          st.st_ino == ino;
 }
 
+constexpr char S_usage[] = "Usage: zembu [-W] [-q] [--] texfile\n";
+
+void S_help() {
+  console.puts(S_usage);
+  console.puts(
+      "Computes the values of the \\qov{...} expressions in a LaTeX document that\n"
+      "loads the zembu package: reads texfile (.tex may be left out) and every file\n"
+      "it includes, and writes texfile.qov for the package and the log texfile.qog.\n"
+      "\n"
+      "Options (before the file name):\n"
+      "  -W         warnings fail the run: exit status 1, everything written whole\n"
+      "  -q         no warnings on standard error\n"
+      "  --         ends the options, for a file name that begins with '-'\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0  success\n"
+      "  1  finished, but an expression failed (or warnings, under -W)\n"
+      "  2  a usage error, a file that cannot be opened, read or written\n"
+      "  3  an expression that cannot be evaluated\n"
+      "  4  the document does not load the package, a verbatim environment not\n"
+      "     closed, tabularx nested too deep\n"
+      "\n"
+      "Errors and warnings about the document go to standard error as\n"
+      "FILE:LINE:COLUMN: error: MESSAGE. After an error zembu waits for a key;\n"
+      "in scripts run it with </dev/null.\n"
+      "\n"
+      "The expression language: man zembu. The LaTeX side: texdoc zembu.\n");
+}
+
+/// Reads the options before the file name; returns the index of the file
+/// name in argv, or argc where there is none.
+int S_options(int argc, char **argv) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a.size() < 2 || a[0] != '-') break;
+    if (a == "--") return i + 1;
+    if (a == "-W") warningsfail = true;
+    else if (a == "-q") quietwarnings = true;
+    else if (a == "--help") {
+      S_help();
+      quit(0);
+    } else if (a == "--version") {
+      console.puts("zembu ");
+      console.puts(zembuversion);
+      console.puts("\n");
+      quit(0);
+    } else {
+      diagnose(Level::error, "unknown option " + quoted(a));
+      diagout.puts(S_usage);
+      quit(2);
+    }
+  }
+  return i;
+}
+
+/// Tells the registers that were set by an expression that showed nothing
+/// and that no expression read afterwards.
+void S_unreadregisters() {
+  std::vector<int> regs;
+  for (int r = 0; r < nregisters; ++r)
+    if (unread[r].file >= 0) regs.push_back(r);
+  std::sort(regs.begin(), regs.end(), [](int a, int b) {
+    return unread[a].file != unread[b].file ? unread[a].file < unread[b].file : unread[a].at < unread[b].at;
+  });
+  for (int r : regs)
+    diagnose(Level::warning, unread[r],
+             "register " + std::to_string(r) + " is set here, but no expression reads it afterwards");
+}
+
 } // namespace
 
 void zembumain(int argc, char **argv) {
@@ -45,21 +124,25 @@ void zembumain(int argc, char **argv) {
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) std::exit(2);
   console.attach(1);
+  diagout.attach(2);
+  const int filearg = S_options(argc, argv);
   console.puts("zembu Version: ");
   console.puts(zembuversion);
   console.puts(" (");
   console.puts(zembudate);
   console.puts(")\n");
-  if (argc < 2) {
+  if (filearg >= argc) {
     console.puts("Usage: zembu [texfile] \n");
     quit(2);
   }
 
   Names nm;
-  switch (derivenames(argv[1], nm)) {
+  switch (derivenames(argv[filearg], nm)) {
   case Namestatus::toolongext:
+    diagnose(Level::error, "the file name " + quoted(argv[filearg]) + " is too long");
     fatal(2, "\n> Error:   too many characters in texfilename! \n");
   case Namestatus::toolong:
+    diagnose(Level::error, "the file name " + quoted(argv[filearg]) + " is too long");
     fatal(2, "\n> Error:   too many characters in texfilename!\n");
   case Namestatus::otherext:
     console.puts("> texfilename does not end on '.tex' continueing ...\n");
@@ -73,13 +156,19 @@ void zembumain(int argc, char **argv) {
   }
 
   Reader src;
-  if (!src.open(nm.source.c_str()))
+  if (!src.open(nm.source)) {
+    diagnose(Level::error, "cannot open " + quoted(nm.source) + ": " + std::strerror(src.err));
     failfile("\n> Error:   could not open texfile '", nm.source, "' \n");
+  }
   console.puts("done.\n");
-  if (S_issource(src, nm.log))
+  if (S_issource(src, nm.log)) {
+    diagnose(Level::error, "the log " + quoted(nm.log) + " would overwrite the document itself");
     failfile("\n> Error:   logfile '", nm.log, "' would overwrite the texfile \n");
-  if (S_issource(src, nm.output))
+  }
+  if (S_issource(src, nm.output)) {
+    diagnose(Level::error, "the output file " + quoted(nm.output) + " would overwrite the document itself");
     failfile("\n> Error:   qovfile '", nm.output, "' would overwrite the texfile \n");
+  }
 
   // One date text for both headers, taken when the run starts.
   char date[64] = "";
@@ -88,8 +177,10 @@ void zembumain(int argc, char **argv) {
   if (localtime_r(&now, &tmnow)) std::strftime(date, sizeof date, "%Y/%m/%d  %H:%M:%S", &tmnow);
 
   S_say("> opening '", nm.log, "' for noting .... ");
-  if (!logfile.open(nm.log.c_str()))
+  if (!logfile.open(nm.log.c_str())) {
+    diagnose(Level::error, "cannot open the log " + quoted(nm.log) + " for writing: " + std::strerror(errno));
     failfile("\n> Error:   could not open logfile '", nm.log, "' \n");
+  }
   logfile.onfail = writefailed;
   logfile.puts("log-file '");
   logfile.puts(nm.log);
@@ -101,8 +192,10 @@ void zembumain(int argc, char **argv) {
   console.puts("done.\n");
 
   S_say("> opening '", nm.output, "' for output .... ");
-  if (!qovfile.open(nm.output.c_str()))
+  if (!qovfile.open(nm.output.c_str())) {
+    diagnose(Level::error, "cannot open the output file " + quoted(nm.output) + " for writing: " + std::strerror(errno));
     failfile("\n> Error:   could not open qovfile '", nm.output, "' \n");
+  }
   qovfile.onfail = writefailed;
   qovheader(nm.output.c_str(), date);
   console.puts("done.\n");
@@ -111,7 +204,7 @@ void zembumain(int argc, char **argv) {
 
   console.puts("\n> calculating: ");
   qovmain(src);
-  if (src.failed) readfailed(nm.source);
+  if (src.failed) readfailed(nm.source, src.err);
 
   console.puts("\n");
   logfile.puts("Calculated ");
@@ -129,9 +222,11 @@ void zembumain(int argc, char **argv) {
   logfile.puts("', ready.\n");
 
   bool ok = logfile.close();
-  src.close();
   ok = qovfile.close() && ok;
   // The exit tells the failed write on the console.
   if (!ok) errexit(2);
-  quit(0);
+  S_unreadregisters();
+  src.close();
+  diagsummary();
+  quit(warningsfail && warningcount > 0 ? 1 : 0);
 }

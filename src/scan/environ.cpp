@@ -1,5 +1,6 @@
 #include "scan/environ.h"
 
+#include "common/diag.h"
 #include "common/state.h"
 #include "scan/multiscan.h"
 
@@ -39,6 +40,7 @@ int begin(Reader &src) {
   logfile.puts("\\begin{");
   if (!S_readname(src)) {
     S_logname(" (end of file)\n");
+    diagnose(Level::error, here, "the file ends inside '\\begin{': its closing brace is missing");
     return 0;
   }
   S_logname("}\n");
@@ -54,6 +56,7 @@ int endenv(int flag, Reader &src) {
   logfile.puts("\\end{");
   bool whole = S_readname(src);
   S_logname(whole ? "}\n" : " (end of file)\n");
+  if (!whole) diagnose(Level::error, here, "the file ends inside '\\end{': its closing brace is missing");
   if (whole) multiscan('e', src);
   logfile.unmark();
   return whole ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
@@ -21,6 +22,7 @@ bool S_match(Reader &src, const char *rest) {
   msg += " longer than ";
   msg += std::to_string(limit);
   msg += " characters \n";
+  diagnose(Level::error, here, std::string("the ") + what + " is longer than " + std::to_string(limit) + " characters");
   fatal(2, msg, msg);
 }
 
@@ -36,16 +38,17 @@ bool S_arg(Reader &src, std::string &out, size_t limit, const char *what) {
   }
 }
 
-void S_logeof(const std::string &partial) {
+void S_logeof(const std::string &partial, const char *command) {
   logfile.puts(partial);
   logfile.puts(" (end of file)\n");
+  diagnose(Level::error, here, std::string("the file ends inside '") + command + "{': its closing brace is missing");
 }
 
 int S_include(Reader &src, std::string &name) {
   logfile.puts("\\include{");
   // ".tex" is appended, and the whole name must still be a file name.
   if (!S_arg(src, name, filenamelen - 4, "includefile name")) {
-    S_logeof(name);
+    S_logeof(name, "\\include");
     return 0;
   }
   logfile.puts(name);
@@ -68,7 +71,7 @@ int S_includeonly(Reader &src) {
   logfile.puts("\\includeonly{");
   std::string list;
   if (!S_arg(src, list, ionlylen, "includeonly list")) {
-    S_logeof(list);
+    S_logeof(list, "\\includeonly");
     return 0;
   }
   ionlyarg = list;
@@ -81,7 +84,7 @@ int S_includeonly(Reader &src) {
 int S_input(Reader &src, std::string &name) {
   logfile.puts("\\input{");
   if (!S_arg(src, name, filenamelen, "inputfile name")) {
-    S_logeof(name);
+    S_logeof(name, "\\input");
     return 0;
   }
   logfile.puts(name);

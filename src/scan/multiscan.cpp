@@ -1,8 +1,10 @@
 #include "scan/multiscan.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
@@ -15,6 +17,9 @@ void multiscan(char step, Reader &src) {
     if (muscanstack.size() >= tabularxdepth) {
       std::string msg = "\n> Error:   tabularx environments nested more than " +
                         std::to_string(tabularxdepth) + " deep \n";
+      diagnose(Level::error, here,
+               "tabularx environments are nested more than " + std::to_string(tabularxdepth) +
+                   " deep: each level reads what it holds three times");
       fatal(4, msg, msg);
     }
     Muscan &m = muscanstack.emplace_back();
@@ -37,6 +42,7 @@ void multiscan(char step, Reader &src) {
   std::memcpy(qovout, m.muscansave, sizeof qovout);
   argcount = m.muscancount;
   if (!src.seek(m.muscanpointer)) {
+    diagnose(Level::error, here, "cannot read the tabularx body again: " + std::string(std::strerror(errno)));
     const char *msg = "\n> Error:   could not read a tabularx body again \n";
     fatal(2, msg, msg);
   }

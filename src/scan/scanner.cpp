@@ -1,11 +1,13 @@
 #include "scan/scanner.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
 #include "calc/qovfkt.h"
+#include "common/diag.h"
 #include "common/digits.h"
 #include "common/errexit.h"
 #include "common/state.h"
@@ -50,13 +52,21 @@ void S_expression(Reader &src) {
     n = src.readto('}', copy, exprlen);
     // An argument cut by the end of the file or by the length limit is not
     // evaluated: half an expression would compute something else.
-    if (n == -1) qovfail("end of file before '}'");
-    if (n == -2) qovfail(("more than " + std::to_string(exprlen) + " characters").c_str());
+    if (n == -1)
+      qovfail("end of file before '}'", "", "the file ends inside '\\qov{': its closing brace is missing");
+    if (n == -2)
+      qovfail(("more than " + std::to_string(exprlen) + " characters").c_str(), "",
+              "the expression is longer than " + std::to_string(exprlen) + " characters: " +
+                  quoted("\\qov{" + std::string(copy, exprlen) + "..."));
   }
   int r = qovfkt(text, n);
   S_logline(argcount - 1, text, n, r, r >= 0 ? qovout[r] : qovlastvalue);
 
   if (r == noresult) {
+    diagnose(Level::error, here,
+             "operator '" + std::string(operation) + "' without two registers in " +
+                 quoted("\\qov{" + std::string(text, static_cast<size_t>(n)) + "}") +
+                 ": the expression shows no value");
     console.puts("\n> Error: > Error in expression ");
     console.putint(argcount);
     console.puts("!");
@@ -71,11 +81,6 @@ bool S_endstex(const std::string &s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
 }
 
-bool S_open(Reader &f, const std::string &name) {
-  // A name with a NUL byte would open the file named by its first part.
-  return name.find('\0') == std::string::npos && f.open(name.c_str());
-}
-
 /// Opens the file that an \include or \input named and scans it to its end.
 void S_follow(int kind, const std::string &written) {
   const bool isinclude = kind == includeaccepted;
@@ -86,27 +91,42 @@ void S_follow(int kind, const std::string &written) {
   std::string name = isinclude ? written + ".tex" : written;
   std::string other = isinclude ? (S_endstex(written) ? written : "")
                                 : (S_endstex(written) ? "" : written + ".tex");
+  const Place cmd = here;
   Reader f;
-  bool opened = S_open(f, name);
-  if (!opened && !other.empty() && S_open(f, other)) {
-    opened = true;
-    name = other;
+  bool opened = f.open(name);
+  int err = f.err;
+  if (!opened && !other.empty()) {
+    opened = f.open(other);
+    // The reason told is the first name's, unless that file is simply not there.
+    if (opened || err == ENOENT) {
+      name = other;
+      err = f.err;
+    }
   }
   console.puts("\n> opening ");
   console.puts(what);
   console.puts(name);
   console.puts("' for reading ... ");
-  if (!opened) failfile("\n> Error:   could not open " + what, name, "' \n");
+  if (!opened) {
+    diagnose(Level::error, cmd, "cannot open " + quoted(name) + ": " + std::strerror(err));
+    failfile("\n> Error:   could not open " + what, name, "' \n");
+  }
   Fileid id{0, 0};
   if (f.identity(id.dev, id.ino))
     for (const Fileid &o : scanchain)
-      if (o.dev == id.dev && o.ino == id.ino)
+      if (o.dev == id.dev && o.ino == id.ino) {
+        diagnose(Level::error, cmd, quoted(name) + " includes itself, which would never end");
         failfile("\n> Error:   " + what, name, "' includes itself \n");
+      }
   console.puts("done.\n> calculating ");
   logfile.puts(name);
   logfile.puts(":\n");
   qovmain(f);
-  if (f.failed) failfile("\n> Error:   could not read " + what, name, "' \n");
+  here = cmd;
+  if (f.failed) {
+    diagnose(Level::error, cmd, "cannot read " + quoted(name) + " to its end: " + std::strerror(f.err));
+    failfile("\n> Error:   could not read " + what, name, "' \n");
+  }
   f.close();
   console.puts("done.\n");
   logfile.puts("finished ");
@@ -137,6 +157,7 @@ void qovmain(Reader &src) {
       if (!src.skipto('\n')) break;
       continue;
     }
+    here = Place{&src, src.tell() - 1};
     // Most commands in a document of expressions are expressions.
     if (src.take4("qov{")) {
       S_expression(src);

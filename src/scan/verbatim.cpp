@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
@@ -14,6 +15,7 @@ void verb(Reader &src) {
   logfile.put(static_cast<char>(d));
   if (!src.skipto(d)) {
     logfile.puts(" (end of file)\n");
+    diagnose(Level::error, here, "the file ends inside a \\verb text: its closing " + quoted(std::string(1, static_cast<char>(d))) + " is missing");
     return;
   }
   logfile.puts("...");
@@ -26,6 +28,9 @@ int verbatim(Reader &src) {
   if (std::strncmp(umname, "verbatim", 8) != 0) return 0;
   for (;;) {
     if (!src.skipto('\\')) {
+      diagnose(Level::error, here,
+               "the " + quoted(umname) + " environment is not closed: no \\end{" + umname +
+                   "} before the end of the file");
       fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing
