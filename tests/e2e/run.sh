@@ -20,7 +20,8 @@
 #            run folder as its argument and the program in $ZEMBU. It checks what
 #            varies from run to run (where a failed write stops a run) and writes
 #            those files as out/ holds them; a non-zero status fails the case.
-#   cut      optional: files too large for out/, shortened after check, one per line:
+#   cut      optional: files too large for out/, shortened after check, one per line
+#            ("#" starts a comment line):
 #              FILE lines HEAD TAIL   keeps the first HEAD and the last TAIL lines and
 #                                     writes those between as one line
 #                                     "[N lines, md5 SUM]" (md5sum of their bytes);
@@ -124,7 +125,7 @@ cutfile() { # FILE lines HEAD TAIL | FILE runs
 }
 if [ -f "$case/cut" ]; then
   while read -r f how head tail; do
-    [ -n "$f" ] || continue
+    case $f in '' | '#'*) continue ;; esac
     cutfile "$f" "$how" "$head" "$tail" || exit 1
   done <"$case/cut"
 fi
