@@ -9,17 +9,29 @@
 #            an empty file: no argument at all)
 #   out/     what the run must leave: "stdout", "status", and every file the run
 #            creates or changes, by name. The set of files after the run must be
-#            exactly in/ plus out/ (without stdout and status).
+#            exactly in/ plus out/ (without stdout, status and stderr).
+#            With "stderr" in out/, standard error must be that text byte for byte;
+#            without it, any text on standard error fails the case.
 #   gen      optional executable: makes further input files in the run folder (its
 #            working directory) before the run, for inputs too large to keep in git.
 #            What it makes counts as part of in/.
 #   check    optional executable: runs after the run in the folder of what the run
 #            left (stdout, status and the files it made, dates replaced), with the
-#            run folder as its argument. It checks what is too large for out/ and
-#            shortens those files to what out/ holds; a non-zero status fails the case.
+#            run folder as its argument and the program in $ZEMBU. It checks what
+#            varies from run to run (where a failed write stops a run) and writes
+#            those files as out/ holds them; a non-zero status fails the case.
+#   cut      optional: files too large for out/, shortened after check, one per line
+#            ("#" starts a comment line):
+#              FILE lines HEAD TAIL   keeps the first HEAD and the last TAIL lines and
+#                                     writes those between as one line
+#                                     "[N lines, md5 SUM]" (md5sum of their bytes);
+#              FILE runs              writes every run of more than 3 equal lines as
+#                                     "[N x] LINE", and within a line every run of more
+#                                     than 16 equal characters as "[N x C]".
 # The date text in the second line of the log and the output file is replaced by
 # DATE before comparing; both must carry the same date. Standard input is /dev/null.
-# --update writes out/ from the actual run, for a new case that has been checked by hand.
+# --update writes out/ from the actual run, for a new case that has been checked by
+# hand; a shortened file's md5 stands for lines that must have been checked too.
 set -u
 update=0
 if [ "${1:-}" = --update ]; then update=1; shift; fi
@@ -62,9 +74,60 @@ while IFS= read -r f; do
   fi
 done <<<"$after"
 
-if [ -x "$case/check" ] && ! (cd "$work/actual" && "$case/check" "$work/run"); then
+# Standard error is compared as a file of its own where the case expects text there.
+if [ -f "$case/out/stderr" ] || { [ $update = 1 ] && [ -s "$work/stderr" ]; }; then
+  cp "$work/stderr" "$work/actual/stderr"
+fi
+
+if [ -x "$case/check" ] && ! (cd "$work/actual" && ZEMBU=$zembu "$case/check" "$work/run"); then
   echo "$name: check failed"
   exit 1
+fi
+
+# Shortens FILE (in the folder of what the run left) as a line of the cut file says.
+cutfile() { # FILE lines HEAD TAIL | FILE runs
+  local f=$work/actual/$1 n
+  [ -f "$f" ] || { echo "$name: cut names $1, which the run did not leave"; return 1; }
+  case "$2" in
+  lines)
+    [[ ${3:-} =~ ^[0-9]+$ && ${4:-} =~ ^[0-9]+$ ]] || { echo "$name: cut: not a line count in: $*"; return 1; }
+    n=$(awk 'END { print NR }' "$f")
+    [ "$n" -gt $(($3 + $4)) ] || return 0
+    { head -n "$3" "$f"
+      echo "[$((n - $3 - $4)) lines, md5 $(sed -n "$(($3 + 1)),$((n - $4))p" "$f" | md5sum | cut -d' ' -f1)]"
+      tail -n "$4" "$f"; } >"$f.cut" ;;
+  runs)
+    awk '
+      function squeeze(s,   out, i, j, n, c) {
+        if (length(s) <= 16) return s
+        out = ""; n = length(s); i = 1
+        while (i <= n) {
+          c = substr(s, i, 1); j = i
+          while (j < n && substr(s, j + 1, 1) == c) j++
+          out = out (j - i + 1 > 16 ? "[" (j - i + 1) " x " c "]" : substr(s, i, j - i + 1))
+          i = j + 1
+        }
+        return out
+      }
+      function flush(   k) {
+        if (count > 3) print "[" count " x] " squeeze(last)
+        else for (k = 0; k < count; k++) print squeeze(last)
+      }
+      NR > 1 && $0 == last { count++; next }
+      NR > 1 { flush() }
+      { last = $0; count = 1 }
+      END { if (NR) flush() }' "$f" >"$f.cut"
+    # awk ends every line; keep a last line without a line end as it was.
+    if [ -s "$f" ] && [ -n "$(tail -c 1 "$f")" ]; then truncate -s -1 "$f.cut"; fi ;;
+  *) echo "$name: cut: neither lines nor runs in: $*"; return 1 ;;
+  esac
+  mv "$f.cut" "$f"
+}
+if [ -f "$case/cut" ]; then
+  while read -r f how head tail; do
+    case $f in '' | '#'*) continue ;; esac
+    cutfile "$f" "$how" "$head" "$tail" || exit 1
+  done <"$case/cut"
 fi
 
 if [ $update = 1 ]; then
@@ -92,14 +155,14 @@ while IFS= read -r f; do
     fail=1
   fi
 done <<<"$expected"
+if [ ! -f "$case/out/stderr" ] && [ -s "$work/stderr" ]; then
+  echo "$name: unexpected text on standard error:"
+  head -20 "$work/stderr"
+  fail=1
+fi
 if [ "$(sort -u <<<"$dates" | grep -c .)" -gt 1 ]; then
   echo "$name: the log and the output file carry different dates:"
   echo "$dates"
-  fail=1
-fi
-if [ -s "$work/stderr" ]; then
-  echo "$name: unexpected text on standard error:"
-  head -20 "$work/stderr"
   fail=1
 fi
 [ $fail = 0 ] && echo "$name: ok"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -19,10 +19,12 @@ protected:
     for (int i = 0; i < 300000; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
     text += std::string(70000, 'q'); // a long stretch without any mark
     text += "\\end";
-    path = testing::TempDir() + "/reader_test.txt";
-    FILE *f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    // A file of its own: ctest runs the tests of this fixture side by side.
+    path = testing::TempDir() + "/reader_test.XXXXXX";
+    int fd = ::mkstemp(path.data());
+    ASSERT_NE(fd, -1) << path;
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
     ASSERT_TRUE(r.open(path.c_str()));
   }
   void TearDown() override { ::unlink(path.c_str()); }
