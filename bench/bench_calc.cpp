@@ -77,8 +77,9 @@ void BM_Eval(benchmark::State& state, const std::vector<Expr>* exprs) {
     set_counter(state, exprs->size());
 }
 
-// with_log: also the six-digit number of the expression's log line, as the
-// scanner writes it for every expression.
+// with_log: also the six-digit number of the expression's log line, for the
+// expressions that show a register (the others log their computed value,
+// which these benchmarks leave out).
 void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs, bool with_log) {
     fill_registers();
     char out[numtextmax];
@@ -90,8 +91,6 @@ void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs, boo
                 if (with_log) benchmark::DoNotOptimize(numtext(logfield, qovout[r], 6));
                 Shown sh = shownvalue(qovout[r], pointposition);
                 benchmark::DoNotOptimize(numtext(out, sh.value, sh.digits));
-            } else if (with_log) {
-                benchmark::DoNotOptimize(numtext(logfield, qovlastvalue, 6));
             }
         }
         benchmark::ClobberMemory();

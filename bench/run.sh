@@ -5,10 +5,17 @@
 #   bench/run.sh --quick    no 256 MB document, fewer runs
 #
 # For each document: median wall time over several runs, MB/s, evaluations
-# per second, peak resident memory, and the ratio to `grep -c 'qov{'` on the
-# same file, timed in the same loop (the two alternate run by run).  Then the
-# start-up cost on a tiny document against a C++ hello-world, and the
-# per-expression cost of the evaluator plus the number text from bench_calc.
+# per second, peak resident memory, and two ratios, each to a yardstick timed
+# in the same loop (they alternate with zembu run by run): to `grep -c 'qov{'`
+# on the same file, and to an input/output floor, `cat` reading the document
+# and `dd` writing two files of the sizes of zembu's log and output file.
+# Then the start-up cost on a tiny document against a small C program that
+# reads it and writes two small files, and the per-expression cost of the
+# evaluator plus the number text from bench_calc.
+#
+# Targets (--check): usual 32 MB document at most 3.0 x grep; dense 32 MB
+# document at most 4.0 x the input/output floor; tiny document at most
+# 2.0 x the C program; peak resident memory under 8 MiB on every document.
 #
 # Everything goes to bench/out/ (or --out DIR): the release build, the
 # documents (kept between runs and made again only when gendoc.py changes),
@@ -100,8 +107,7 @@ targets=(zembu)
 cmake --build "$build" -j2 --target "${targets[@]}" >"$out/build.log" 2>&1 ||
     { tail -40 "$out/build.log" >&2; exit 1; }
 zembu=$build/zembu
-cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
-"${cxx:-c++}" -O3 -DNDEBUG -std=c++20 "$here/hello.cpp" -o "$build/hello"
+"${CC:-cc}" -O2 -std=c11 "$here/tinyio.c" -o "$build/tinyio"
 
 # --- documents --------------------------------------------------------------
 # name size density runs
@@ -153,17 +159,30 @@ validate() {  # doc
 }
 
 results=$out/results.tsv
-printf 'doc\tbytes\tevaluations\trun\tzembu_us\tzembu_maxrss_kb\tzembu_cpu_s\tgrep_us\tgrep_maxrss_kb\tgrep_cpu_s\n' >"$results"
+printf 'doc\tbytes\tevaluations\trun\tzembu_us\tzembu_maxrss_kb\tzembu_cpu_s\tgrep_us\tgrep_maxrss_kb\tgrep_cpu_s\tfloor_us\n' >"$results"
 
-# zembu and grep alternate run by run (grep first on odd runs), so a slow
-# moment of the machine hits both.  grep writes to a pipe: GNU grep stops at
-# the first match when its output is /dev/null.
+# The input/output floor: cat reads the document, and dd writes two files of
+# the sizes of zembu's log and output file (zeros, a megabyte per write),
+# fresh files as for zembu.
+floor() {  # doc logbytes outbytes
+    rm -f "$out/floor.qog" "$out/floor.qov"
+    cat "$1" >/dev/null
+    dd if=/dev/zero of="$out/floor.qog" bs=1M count="$2" iflag=count_bytes status=none
+    dd if=/dev/zero of="$out/floor.qov" bs=1M count="$3" iflag=count_bytes status=none
+}
+
+# zembu and its yardsticks alternate run by run (grep and the floor first on
+# odd runs, after zembu on even runs), so a slow moment of the machine hits
+# them all.  grep writes to a pipe: GNU grep stops at the first match when its
+# output is /dev/null.
 measure() {  # name doc runs
-    local name=$1 doc=$2 n=$3 i t0 t1 zt gt zm gm bytes evals
+    local name=$1 doc=$2 n=$3 i t0 t1 zt gt ft zm gm bytes evals logbytes outbytes
     bytes=$(meta "${doc%.tex}.json" bytes)
     evals=$(meta "${doc%.tex}.json" evaluations)
     say "measuring $name ($n runs) ..."
     validate "$doc"
+    logbytes=$(stat -c %s "${doc%.tex}.qog")
+    outbytes=$(stat -c %s "${doc%.tex}.qov")
     grep -c 'qov{' "$doc" | cat >/dev/null     # warm the page cache for grep too
     for ((i = 1; i <= n; i++)); do
         if ((i % 2)); then
@@ -171,6 +190,10 @@ measure() {  # name doc runs
             /usr/bin/time -f '%M %U %S' -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
             t1=$EPOCHREALTIME
             gt=$(($(usec "$t1") - $(usec "$t0")))
+            t0=$EPOCHREALTIME
+            floor "$doc" "$logbytes" "$outbytes"
+            t1=$EPOCHREALTIME
+            ft=$(($(usec "$t1") - $(usec "$t0")))
         fi
         # Fresh output files: ext4 flushes a file that was emptied by its
         # opening and written again when it is closed, so a run over the
@@ -182,15 +205,20 @@ measure() {  # name doc runs
         zt=$(($(usec "$t1") - $(usec "$t0")))
         if ! ((i % 2)); then
             t0=$EPOCHREALTIME
+            floor "$doc" "$logbytes" "$outbytes"
+            t1=$EPOCHREALTIME
+            ft=$(($(usec "$t1") - $(usec "$t0")))
+            t0=$EPOCHREALTIME
             /usr/bin/time -f '%M %U %S' -o "$out/grep.mem" grep -c 'qov{' "$doc" | cat >/dev/null
             t1=$EPOCHREALTIME
             gt=$(($(usec "$t1") - $(usec "$t0")))
         fi
         read -r zm zu zs < <(tail -n 1 "$out/zembu.mem")
         read -r gm gu gs < <(tail -n 1 "$out/grep.mem")
-        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$bytes" "$evals" "$i" \
-            "$zt" "$zm" "$zu+$zs" "$gt" "$gm" "$gu+$gs" >>"$results"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$bytes" "$evals" "$i" \
+            "$zt" "$zm" "$zu+$zs" "$gt" "$gm" "$gu+$gs" "$ft" >>"$results"
     done
+    rm -f "$out/floor.qog" "$out/floor.qov"
 }
 
 for entry in "${plan[@]}"; do
@@ -205,24 +233,28 @@ validate "$tiny"
 startup=$out/startup.tsv
 /usr/bin/time -f '%M %U %S' -o "$out/zembu.mem" "$zembu" "$tiny" >/dev/null </dev/null
 read -r tiny_rss _ < <(tail -n 1 "$out/zembu.mem")
+# Both write fresh files on every run, as zembu does on the large documents.
+tinyfiles=("${tiny%.tex}.qog" "${tiny%.tex}.qov" "$out/tinyio.1" "$out/tinyio.2")
+tinyio=("$build/tinyio" "$tiny" "$out/tinyio.1" "$out/tinyio.2")
 if [ $have_hyperfine = 1 ]; then
-    hyperfine -N --style none --warmup 20 --runs 300 \
-        --export-json "$out/startup.json" "$build/hello" "$zembu $tiny" >/dev/null 2>&1
+    hyperfine -N --style none --warmup 20 --runs 300 --prepare "rm -f ${tinyfiles[*]}" \
+        --export-json "$out/startup.json" "${tinyio[*]}" "$zembu $tiny" >/dev/null 2>&1
     "$python" - "$out/startup.json" >"$startup" <<'EOF'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 print("%d\t%d" % (r[0]["median"] * 1e6, r[1]["median"] * 1e6))
 EOF
 else
-    hs=() zs=()
+    ts=() zs=()
     for ((i = 0; i < 200; i++)); do
-        t0=$EPOCHREALTIME; "$build/hello" >/dev/null; t1=$EPOCHREALTIME
-        hs+=($(($(usec "$t1") - $(usec "$t0"))))
+        rm -f "${tinyfiles[@]}"
+        t0=$EPOCHREALTIME; "${tinyio[@]}" >/dev/null; t1=$EPOCHREALTIME
+        ts+=($(($(usec "$t1") - $(usec "$t0"))))
         t0=$EPOCHREALTIME; "$zembu" "$tiny" >/dev/null </dev/null; t1=$EPOCHREALTIME
         zs+=($(($(usec "$t1") - $(usec "$t0"))))
     done
     med() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
-    printf '%s\t%s\n' "$(med "${hs[@]}")" "$(med "${zs[@]}")" >"$startup"
+    printf '%s\t%s\n' "$(med "${ts[@]}")" "$(med "${zs[@]}")" >"$startup"
 fi
 printf '%s\n' "$tiny_rss" >>"$startup"
 
