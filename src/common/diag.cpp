@@ -2,6 +2,8 @@
 
 #include "common/state.h"
 
+#include <cstring>
+
 Place here;
 bool quietwarnings = false;
 bool warningsfail = false;
@@ -128,4 +130,9 @@ void diagnose(Level level, const Filespot &f, std::string_view msg) {
     return;
   }
   diagnose(level, Place{&r, f.at}, msg);
+}
+
+std::string reason(int err) {
+  if (err == notregular) return "it is not a regular file";
+  return std::strerror(err);
 }

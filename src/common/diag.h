@@ -46,6 +46,9 @@ extern bool diagquiet;
 /// The closing line, "zembu: 3 warnings", where there were any.
 void diagsummary();
 
+/// Why a file could not be opened or read, from an errno value or notregular.
+std::string reason(int err);
+
 /// Quotes a text for a message: in single quotes, control characters shown
 /// as '?', and cut with "..." where it is long.
 std::string quoted(std::string_view text);

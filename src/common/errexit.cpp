@@ -20,6 +20,8 @@ int S_flushall(int status) {
   qovfile.onfail = nullptr;
   bool ok = logfile.close();
   ok = qovfile.close() && ok;
+  for (const Writer *w : {&logfile, &qovfile})
+    if (w->failed) diagnose(Level::error, "cannot write " + quoted(w->name) + ": " + reason(w->err));
   if (!ok) {
     console.puts("\n> Error:   could not write logfile or qovfile completely \n");
     if (status == 0) status = 2;
@@ -59,6 +61,6 @@ void failfile(std::string_view before, std::string_view name, std::string_view a
 }
 
 void readfailed(const std::string &name, int err) {
-  diagnose(Level::error, name, std::string("cannot read the file to its end: ") + std::strerror(err));
+  diagnose(Level::error, name, "cannot read the file to its end: " + reason(err));
   failfile("\n> Error:   could not read texfile '", name, "' \n");
 }

@@ -35,7 +35,7 @@ bool Reader::open(const std::string &path) {
   }
   struct stat st;
   if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    err = S_ISDIR(st.st_mode) ? EISDIR : notregular;
     ::close(f);
     return false;
   }

@@ -13,6 +13,7 @@
 #endif
 
 constexpr int eofchar = -1;
+constexpr int notregular = -1; // the reason a file was refused, beside the errno values
 
 /// Where a byte stands in its file, for a message: the line and column
 /// (both from 1, the column in bytes), and the start of that line.

@@ -31,6 +31,7 @@ bool Writer::open(const char *name) {
   while (f < 0 && errno == EINTR);
   if (f < 0) return false;
   attach(f);
+  this->name = name;
   return true;
 }
 
@@ -53,7 +54,11 @@ bool Writer::flush() {
   size_t n = markat == npos ? len : markat;
   if (n > 0) {
     const bool failedbefore = failed;
-    if (!writeall(fd, buf, n)) failed = true;
+    errno = 0;
+    if (!writeall(fd, buf, n)) {
+      failed = true;
+      err = errno ? errno : ENOSPC;
+    }
     std::memmove(buf, buf + n, len - n);
     len -= n;
     if (markat != npos) markat = 0;
@@ -84,7 +89,10 @@ bool Writer::close() {
   if (fd < 0) return !failed;
   markat = npos;
   flush();
-  if (fd > 2 && ::close(fd) != 0) failed = true;
+  if (fd > 2 && ::close(fd) != 0) {
+    failed = true;
+    err = errno;
+  }
   fd = -1;
   return !failed;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 constexpr size_t writebufsize = 128 * 1024;
@@ -16,6 +17,8 @@ struct Writer {
   size_t cap = 0;
   size_t markat = npos; // start of the line that may be taken back
   bool failed = false;  // a write failed; the data is lost
+  int err = 0;          // why, as an errno value
+  std::string name;     // the file's name, for messages
   /// Called once, at the first failed write, with the buffer consistent again;
   /// the run ends there rather than computing on into a file that loses it all.
   void (*onfail)() = nullptr;

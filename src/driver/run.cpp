@@ -157,7 +157,7 @@ void zembumain(int argc, char **argv) {
 
   Reader src;
   if (!src.open(nm.source)) {
-    diagnose(Level::error, "cannot open " + quoted(nm.source) + ": " + std::strerror(src.err));
+    diagnose(Level::error, "cannot open " + quoted(nm.source) + ": " + reason(src.err));
     failfile("\n> Error:   could not open texfile '", nm.source, "' \n");
   }
   console.puts("done.\n");

@@ -95,11 +95,13 @@ void S_follow(int kind, const std::string &written) {
   Reader f;
   bool opened = f.open(name);
   int err = f.err;
+  std::string tried = name; // the name whose failure is told
   if (!opened && !other.empty()) {
     opened = f.open(other);
+    if (opened) name = other;
     // The reason told is the first name's, unless that file is simply not there.
     if (opened || err == ENOENT) {
-      name = other;
+      tried = other;
       err = f.err;
     }
   }
@@ -108,7 +110,7 @@ void S_follow(int kind, const std::string &written) {
   console.puts(name);
   console.puts("' for reading ... ");
   if (!opened) {
-    diagnose(Level::error, cmd, "cannot open " + quoted(name) + ": " + std::strerror(err));
+    diagnose(Level::error, cmd, "cannot open " + quoted(tried) + ": " + reason(err));
     failfile("\n> Error:   could not open " + what, name, "' \n");
   }
   Fileid id{0, 0};
@@ -124,7 +126,7 @@ void S_follow(int kind, const std::string &written) {
   qovmain(f);
   here = cmd;
   if (f.failed) {
-    diagnose(Level::error, cmd, "cannot read " + quoted(name) + " to its end: " + std::strerror(f.err));
+    diagnose(Level::error, cmd, "cannot read " + quoted(name) + " to its end: " + reason(f.err));
     failfile("\n> Error:   could not read " + what, name, "' \n");
   }
   f.close();

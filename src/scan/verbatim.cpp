@@ -1,6 +1,7 @@
 #include "scan/verbatim.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/diag.h"
 #include "common/errexit.h"
@@ -26,11 +27,10 @@ void verb(Reader &src) {
 
 int verbatim(Reader &src) {
   if (std::strncmp(umname, "verbatim", 8) != 0) return 0;
+  const std::string env = umname;
   for (;;) {
     if (!src.skipto('\\')) {
-      diagnose(Level::error, here,
-               "the " + quoted(umname) + " environment is not closed: no \\end{" + umname +
-                   "} before the end of the file");
+      diagnose(Level::error, here, "the " + quoted(env) + " environment is not closed before the end of the file");
       fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing

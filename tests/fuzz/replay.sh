@@ -3,7 +3,9 @@
 # paper.tex beside the small files that the corpus includes (files/), and
 # checks that each run ends by itself, cleanly, with one of the program's
 # statuses: no crash, no sanitizer report, no hang, and a message for every
-# failure.
+# failure. Standard error may hold only the program's diagnostics: a head
+# line "PLACE: error: ..." or "PLACE: warning: ...", after one with a line
+# and column the source line and a caret, and the closing count.
 #
 #   replay.sh ZEMBU [CORPUSDIR...]   (default: corpus/ beside this script)
 set -u
@@ -31,7 +33,17 @@ for dir in "${dirs[@]}"; do
     124) why="no end within 20 seconds" ;;
     *) why="status $status" ;;
     esac
-    [ -z "$why" ] && [ -s "$work/stderr" ] && why="text on standard error"
+    if [ -z "$why" ] && ! awk '
+        expect > 0 { expect--; if (expect == 0 && $0 !~ /^[ \t]*\^$/) bad = 1; next }
+        /^[^ ]*:[0-9]+:[0-9]+: (error|warning): / { expect = 2; next }
+        /^[^ ]*: (error|warning): / || /^zembu: [0-9]+ warnings?$/ { next }
+        { bad = 1 }
+        END { exit bad || expect }' "$work/stderr"; then
+      why="text on standard error that is no diagnostic"
+    fi
+    case $status in
+    2|3|4) [ -z "$why" ] && ! grep -q ': error: ' "$work/stderr" && why="status $status without an error on standard error" ;;
+    esac
     # Whatever the outcome, the log and the output file begin with their headers.
     if [ -z "$why" ]; then
       head -1 "$work/run/paper.qog" 2>/dev/null | grep -qx "log-file 'paper.qog'" || why="no log header"
