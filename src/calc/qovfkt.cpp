@@ -146,6 +146,14 @@ void S_set(int r) {
   unread[r].file = -1;
 }
 
+/// The registers an operation names count as read, even where a missing '='
+/// kept it from computing: that mistake has its own warning.
+void S_mentioned(char op, int first, int second) {
+  if (op == 'n') return;
+  if (first != S_none) unread[first].file = -1;
+  if (second != S_none) unread[second].file = -1;
+}
+
 /// The register number written before the ':' that ends the token at p.
 std::string S_regtext(const char *p) {
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
@@ -311,6 +319,8 @@ int qovfkt(const char *t, int len) {
           std::string why = nargs == 0 ? "'>' has no register to show in " + S_quote(t, len) +
                                              " (write the register first, as in '5:>')"
                                        : "two registers but no operator before '>' in " + S_quote(t, len);
+          if (nargs == 2 && (std::memchr(t, '+', static_cast<size_t>(len)) || std::memchr(t, '-', static_cast<size_t>(len))))
+            why += " ('+' and '-' after the registers need a ':' after them; write '1:+2:=>')";
           qovfail("> Error", "", why);
         }
         result = firstreg;
@@ -337,6 +347,7 @@ int qovfkt(const char *t, int len) {
         operation[2] = '\0';
       }
       S_checktail(t, len, i);
+      S_mentioned(operation[0], firstreg, secondreg);
       pointposition = decimalscode(t, len, i);
       qovlastvalue = static_cast<double>(acc);
       if (result >= 0) {
@@ -357,6 +368,7 @@ int qovfkt(const char *t, int len) {
     tail += '}';
     qovfail("> Error", tail, S_quote(t, len) + " has neither '=' nor '>': it neither computes nor shows");
   }
+  S_mentioned(operation[0], firstreg, secondreg);
   operation[1] = '=';
   operation[2] = '\0';
   qovlastvalue = static_cast<double>(acc);
