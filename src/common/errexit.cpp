@@ -27,6 +27,7 @@ int S_flushall(int status) {
     if (status == 0) status = 2;
   }
   console.flush();
+  diagout.flush();
   return status;
 }
 } // namespace
