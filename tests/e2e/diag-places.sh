@@ -43,7 +43,7 @@ for case in "$cases"/*/; do
       bad=$((bad + 1))
       echo "$(basename "$case"): $head: $why"
     fi
-  done < <(grep -a -A1 -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning): ' "$case/out/stderr" | grep -v '^--$')
+  done < <(grep -a -A1 -E '^[^ ]+:[0-9]+:[0-9]+: (error|warning): ' "$case/out/stderr" | grep -a -v '^--$')
 done
 echo "diag-places: $checked messages, $bad wrong"
 [ "$checked" -gt 0 ] && [ "$bad" = 0 ]
