@@ -6,6 +6,7 @@
 #
 #   diag-places.sh CASESDIR
 set -u
+export LC_ALL=C # documents may hold any bytes
 cases=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
