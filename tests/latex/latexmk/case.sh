@@ -54,3 +54,30 @@ grep -q "ended with status 3" latexmk.out || fail "latexmk.out does not report z
 sleep 1
 sed -i 's/401:4>.1/1:3>.1/' paper.tex
 build side[3.0] chapter[2.00] area[6.000] || return
+
+# an error in the included chapter fails the build; fixing the chapter alone,
+# with the main file untouched, is enough for the next build
+sleep 1
+sed -i 's/2:2>/401:>/' ch1.tex
+timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+status=$?
+[ "$status" = 0 ] && fail "latexmk succeeded although zembu failed in the chapter"
+sleep 1
+sed -i 's/401:>/2:3>/' ch1.tex
+build side[3.0] chapter[3.00] area[9.000] || return
+
+# without zembu on the PATH, the build fails and says what to do, naming no log
+PATH=/usr/bin:/bin timeout 100 latexmk -g -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+[ $? = 0 ] && fail "latexmk succeeded without zembu"
+grep -q "could not be started: put zembu on the PATH" latexmk.out || fail "latexmk.out does not say that zembu is missing"
+grep -q "see paper.qog" latexmk.out && fail "latexmk.out points at a log that zembu never wrote"
+
+# from scratch with an error in the chapter: zembu never finished the chapter,
+# yet the recipe records it, so fixing the chapter alone is enough
+rm -f paper.qov paper.qog paper.pdf paper.aux paper.log paper.fls paper.fdb_latexmk ch1.aux
+sed -i 's/2:3>/401:>/' ch1.tex
+timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+[ $? = 0 ] && fail "latexmk succeeded from scratch although zembu failed in the chapter"
+sleep 1
+sed -i 's/401:>/2:5>/' ch1.tex
+build side[3.0] chapter[5.00] area[15.000] || return
