@@ -31,3 +31,27 @@ if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$prefix/share/man/man1/zembu.1" 2>&1 | grep -q '^EXIT STATUS$' ||
     fail "the installed man page does not render"
 fi
+
+# the guide for texdoc, where it was typeset
+if [ -f "$builddir/latex/guide/zembu.pdf" ]; then
+  [ -f "$prefix/share/texmf/doc/latex/zembu/zembu.pdf" ] || fail "the guide is not installed"
+fi
+
+# under the home folder, the package goes to the user's own TeX tree, where
+# TeX finds it with no setup at all, and texdoc finds the guide
+if command -v kpsewhich >/dev/null; then
+  home=$PWD/home
+  mkdir -p "$home"
+  if ! HOME=$home "${CMAKE_COMMAND:-cmake}" --install "$builddir" --prefix "$home/.local" >install.out 2>&1; then
+    fail "cmake --install under the home folder failed"
+    cat install.out
+    return
+  fi
+  found=$(cd / && HOME=$home TEXINPUTS= kpsewhich zembu.sty)
+  [ "$found" = "$home/texmf/tex/latex/zembu/zembu.sty" ] ||
+    fail "kpsewhich finds '$found', not the package in the home tree"
+  if [ -f "$builddir/latex/guide/zembu.pdf" ] && command -v texdoc >/dev/null; then
+    HOME=$home texdoc -l -M zembu 2>/dev/null | grep -q "$home/texmf/doc/latex/zembu/zembu.pdf" ||
+      fail "texdoc does not find the guide in the home tree"
+  fi
+fi
