@@ -13,7 +13,8 @@ bool diagquiet = false;
 
 namespace {
 
-constexpr size_t S_shown = 160; // longest piece of a source line shown
+constexpr size_t S_shown = 160;     // longest piece of a source line shown
+constexpr long long S_maxtold = 100; // warnings told in full
 
 /// A source line as it may go to a terminal: no control characters but tabs.
 std::string S_printable(std::string_view s) {
@@ -23,7 +24,9 @@ std::string S_printable(std::string_view s) {
   return t;
 }
 
-/// Counts the message, and says whether it is to be written.
+/// Counts the message, and says whether it is to be written. Warnings past
+/// the first hundred are counted only: nobody reads more, and each costs a
+/// look into its file.
 bool S_count(Level level) {
   if (level == Level::error) {
     ++errorcount;
@@ -31,7 +34,7 @@ bool S_count(Level level) {
   }
   if (diagquiet || inrepeatpass()) return false;
   ++warningcount;
-  return !quietwarnings;
+  return !quietwarnings && warningcount <= S_maxtold;
 }
 
 void S_write(std::string_view text) {
@@ -56,18 +59,10 @@ std::string quoted(std::string_view text) {
   return t + "'";
 }
 
-void diagnose(Level level, std::string_view msg) {
-  if (!S_count(level)) return;
-  std::string t = "zembu: ";
-  t += S_word(level);
-  t += msg;
-  t += '\n';
-  S_write(t);
-}
+namespace {
 
-void diagnose(Level level, std::string_view file, std::string_view msg) {
-  if (!S_count(level)) return;
-  std::string t(file);
+void S_head(Level level, std::string_view where, std::string_view msg) {
+  std::string t(where);
   t += ": ";
   t += S_word(level);
   t += msg;
@@ -75,15 +70,12 @@ void diagnose(Level level, std::string_view file, std::string_view msg) {
   S_write(t);
 }
 
-void diagnose(Level level, const Place &p, std::string_view msg) {
+/// The message with its place, the source line and a caret; false where the
+/// place cannot be found in its file.
+bool S_placed(Level level, Reader &src, int64_t at, std::string_view msg) {
   Spot s;
-  if (!p.src || !p.src->locate(p.at, s)) {
-    if (p.src) diagnose(level, p.src->name, msg);
-    else diagnose(level, msg);
-    return;
-  }
-  if (!S_count(level)) return;
-  std::string t = p.src->name + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
+  if (!src.locate(at, s)) return false;
+  std::string t = src.name + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
   t += S_word(level);
   t += msg;
   t += '\n';
@@ -91,23 +83,56 @@ void diagnose(Level level, const Place &p, std::string_view msg) {
   int64_t from = s.linestart;
   std::string lead;
   if (s.col > static_cast<long>(S_shown) / 2) {
-    from = p.at - static_cast<int64_t>(S_shown) / 2;
+    from = at - static_cast<int64_t>(S_shown) / 2;
     lead = "...";
   }
-  std::string line = p.src->linetext(from, S_shown);
-  size_t col = static_cast<size_t>(p.at - from);
+  std::string line = src.linetext(from, S_shown);
+  size_t col = static_cast<size_t>(at - from);
   t += lead + S_printable(line) + '\n';
   std::string caret(lead.size(), ' ');
   for (size_t i = 0; i < col && i < line.size(); ++i) caret += line[i] == '\t' ? '\t' : ' ';
   t += caret + "^\n";
   S_write(t);
+  return true;
+}
+
+/// A file named by a kept place, opened again; kept open for the next
+/// message, which is most often about the same file and further on in it.
+Reader S_again;
+
+} // namespace
+
+void diagnose(Level level, std::string_view msg) {
+  if (S_count(level)) S_head(level, "zembu", msg);
+}
+
+void diagnose(Level level, std::string_view file, std::string_view msg) {
+  if (S_count(level)) S_head(level, file, msg);
+}
+
+void diagnose(Level level, const Place &p, std::string_view msg) {
+  if (!S_count(level)) return;
+  if (!p.src) S_head(level, "zembu", msg);
+  else if (!S_placed(level, *p.src, p.at, msg)) S_head(level, p.src->name, msg);
+}
+
+void diagnose(Level level, const Filespot &f, std::string_view msg) {
+  if (!S_count(level)) return;
+  if (f.file < 0 || static_cast<size_t>(f.file) >= filenames.size()) {
+    S_head(level, "zembu", msg);
+    return;
+  }
+  const std::string &name = filenames[static_cast<size_t>(f.file)];
+  if (S_again.fd < 0 || S_again.name != name) S_again.open(name);
+  if (S_again.fd < 0 || !S_placed(level, S_again, f.at, msg)) S_head(level, name, msg);
 }
 
 void diagsummary() {
-  if (warningcount == 0) return;
+  if (warningcount == 0 || quietwarnings) return;
   std::string t = "zembu: " + std::to_string(warningcount);
-  t += warningcount == 1 ? " warning\n" : " warnings\n";
-  if (!quietwarnings) S_write(t);
+  t += warningcount == 1 ? " warning" : " warnings";
+  if (warningcount > S_maxtold) t += " (the first " + std::to_string(S_maxtold) + " told)";
+  S_write(t + "\n");
 }
 
 Filespot placeof(const Place &p) {
@@ -117,19 +142,6 @@ Filespot placeof(const Place &p) {
     filenames.push_back(p.src->name);
   }
   return Filespot{p.src->fileindex, p.at};
-}
-
-void diagnose(Level level, const Filespot &f, std::string_view msg) {
-  if (f.file < 0 || static_cast<size_t>(f.file) >= filenames.size()) {
-    diagnose(level, msg);
-    return;
-  }
-  Reader r;
-  if (!r.open(filenames[static_cast<size_t>(f.file)])) {
-    diagnose(level, filenames[static_cast<size_t>(f.file)], msg);
-    return;
-  }
-  diagnose(level, Place{&r, f.at}, msg);
 }
 
 std::string reason(int err) {
