@@ -29,7 +29,7 @@ bool S_count(Level level) {
     ++errorcount;
     return true;
   }
-  if (diagquiet || inrepeatpass()) return false;
+  if (diagquiet || silent || inrepeatpass()) return false;
   ++warningcount;
   return !quietwarnings;
 }

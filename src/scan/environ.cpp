@@ -1,5 +1,7 @@
 #include "scan/environ.h"
 
+#include <string>
+
 #include "common/diag.h"
 #include "common/state.h"
 #include "scan/multiscan.h"
@@ -18,22 +20,25 @@ void S_logname(const char *close) {
   logfile.puts(close);
 }
 
-/// Reads a braced name up to '}' into umname; false at end of file.
+std::string S_name;
+
+/// Reads a braced name up to '}' into umname, and whole into S_name; false
+/// at end of file.
 bool S_readname(Reader &src) {
-  char name[namelen];
-  size_t n = 0;
+  S_name.clear();
   for (;;) {
     int c = src.get();
     if (c == '}' || c == eofchar) {
-      setumname(name, n);
+      setumname(S_name.data(), S_name.size());
       return c == '}';
     }
-    if (n < namelen) name[n] = static_cast<char>(c);
-    ++n;
+    S_name.push_back(static_cast<char>(c));
   }
 }
 
 } // namespace
+
+const std::string &envname() { return S_name; }
 
 int begin(Reader &src) {
   if (!S_word(src, "egin")) return 0;
