@@ -1,6 +1,7 @@
 #include "scan/environ.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/diag.h"
 #include "common/state.h"
@@ -20,25 +21,37 @@ void S_logname(const char *close) {
   logfile.puts(close);
 }
 
-std::string S_name;
+// The whole name last read: in the buffer, or, where it is longer, in S_long.
+char S_buf[64];
+size_t S_len;
+std::string S_long;
 
-/// Reads a braced name up to '}' into umname, and whole into S_name; false
-/// at end of file.
+/// Reads a braced name up to '}' into umname, and whole as envname(); false
+/// at end of file. Names of every length are read, and most are short.
 bool S_readname(Reader &src) {
-  S_name.clear();
+  S_len = 0;
   for (;;) {
     int c = src.get();
     if (c == '}' || c == eofchar) {
-      setumname(S_name.data(), S_name.size());
+      std::string_view name = envname();
+      setumname(name.data(), name.size());
       return c == '}';
     }
-    S_name.push_back(static_cast<char>(c));
+    if (S_len < sizeof S_buf) {
+      S_buf[S_len] = static_cast<char>(c);
+    } else {
+      if (S_len == sizeof S_buf) S_long.assign(S_buf, S_len);
+      S_long.push_back(static_cast<char>(c));
+    }
+    ++S_len;
   }
 }
 
 } // namespace
 
-const std::string &envname() { return S_name; }
+std::string_view envname() {
+  return S_len <= sizeof S_buf ? std::string_view(S_buf, S_len) : std::string_view(S_long);
+}
 
 int begin(Reader &src) {
   if (!S_word(src, "egin")) return 0;

@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view S_known[] = {"lstlisting", "minted",     "comment",   "Verbatim",  "Verbatim*",
                                         "BVerbatim",  "BVerbatim*", "LVerbatim", "LVerbatim*"};
 
-bool S_verbatimlike(const std::string &name) {
+bool S_verbatimlike(std::string_view name) {
   return std::find(std::begin(S_known), std::end(S_known), name) != std::end(S_known) ||
          std::find(verbatimnames.begin(), verbatimnames.end(), name) != verbatimnames.end();
 }
@@ -239,7 +239,7 @@ int verbatim(Reader &src) {
   const bool family = std::strncmp(umname, "verbatim", 8) == 0;
   if (!family && !S_verbatimlike(envname())) return 0;
   const std::string env = umname;
-  const std::string whole = envname();
+  const std::string whole(envname());
   for (;;) {
     if (!src.skipto('\\')) {
       diagnose(Level::error, here, "the " + quoted(env) + " environment is not closed before the end of the file");
