@@ -95,7 +95,9 @@ TEST_F(ReaderTest, SpanReadtoAndSkiptoAcrossRefills) {
 TEST_F(ReaderTest, PeekLeavesTheNextByteToGet) {
   for (size_t i = 0; i < text.size(); ++i) {
     ASSERT_EQ(r.peek(), static_cast<unsigned char>(text[i])) << "at " << i;
-    if (i % 3 == 0) ASSERT_EQ(r.peek(), static_cast<unsigned char>(text[i])) << "at " << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(r.peek(), static_cast<unsigned char>(text[i])) << "at " << i;
+    }
     ASSERT_EQ(r.get(), static_cast<unsigned char>(text[i])) << "at " << i;
   }
   EXPECT_EQ(r.peek(), eofchar);
