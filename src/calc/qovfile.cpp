@@ -20,6 +20,9 @@ void qovfileout(int reg) {
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }
 
+// A line in the place of the value keeps every later value in its place.
+void qovfilefailed() { qovfile.puts("\\def\\@qov@tmp{\\@qov@failed}\\or%\n"); }
+
 void qovheader(const char *name, const char *date) {
   qovfile.puts("%%include-file '");
   qovfile.puts(name);

@@ -6,5 +6,8 @@
 void qovfileout(int reg);
 /// Writes the value line of an expression that asked for no output.
 void qovfileempty();
+/// Writes the value line of an expression that chose no register: the
+/// package shows it as failed.
+void qovfilefailed();
 void qovheader(const char *name, const char *date);
 void qovtrailer(const char *name);

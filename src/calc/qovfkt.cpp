@@ -131,8 +131,10 @@ void S_checktail(const char *t, int len, int i) {
 /// longer a value set and never read.
 void S_read(const char *t, int len, int r) {
   unread[r].file = -1;
-  if (regset[r]) return;
-  regset[r] = true; // one warning a register
+  // A left-out chapter tells no warning, so it leaves the one warning a
+  // register to the text that is typeset.
+  if (regset[r] || silent) return;
+  regset[r] = true;
   S_warn(t, len, "register " + std::to_string(r) + " is read, but no expression has set it (it holds 0)");
 }
 
@@ -173,8 +175,17 @@ void qovfail(const char *what, std::string_view tail, const std::string &plain) 
   diagnose(Level::error, here, plain);
   std::string msg = "\n> Error: ";
   msg += what;
-  msg += " in expression ";
-  msg += std::to_string(argcount);
+  Spot at;
+  if (silent && here.src && here.src->locate(here.at, at)) {
+    // A left-out chapter's expressions have no number: the place names it.
+    msg += " in left-out '";
+    msg += here.src->name;
+    msg += "' line ";
+    msg += std::to_string(at.line);
+  } else {
+    msg += " in expression ";
+    msg += std::to_string(argcount);
+  }
   msg += tail;
   msg += '\n';
   fatal(3, msg, msg);
@@ -376,7 +387,7 @@ int qovfkt(const char *t, int len) {
     if (!std::isfinite(qovout[target]))
       S_warn(t, len, std::isnan(qovout[target]) ? "the result is not a number (NaN)"
                                                : "the result is infinite (a division by zero?)");
-    unread[target] = placeof(here);
+    if (!silent) unread[target] = placeof(here);
   }
   return nooutput;
 }

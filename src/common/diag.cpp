@@ -32,7 +32,7 @@ bool S_count(Level level) {
     ++errorcount;
     return true;
   }
-  if (diagquiet || inrepeatpass()) return false;
+  if (diagquiet || silent || inrepeatpass()) return false;
   ++warningcount;
   return !quietwarnings && warningcount <= S_maxtold;
 }

@@ -40,7 +40,8 @@ extern bool warningsfail;
 extern long long warningcount;
 extern long long errorcount;
 /// Warnings are not told while this is set, nor in the repeated passes over
-/// a tabularx body, which would tell each one three times.
+/// a tabularx body, which would tell each one three times, nor in a chapter
+/// that \includeonly leaves out, where the writer is not at work.
 extern bool diagquiet;
 
 /// The closing line, "zembu: 3 warnings", where there were any.

@@ -15,6 +15,7 @@ namespace {
 /// written before the exit. A write that failed, now or earlier, is told on
 /// the console; it turns a successful end into status 2.
 int S_flushall(int status) {
+  setsilent(false);
   // The exit reports failed writes itself, so closing must not start another exit.
   logfile.onfail = nullptr;
   qovfile.onfail = nullptr;
@@ -49,6 +50,8 @@ void errexit(int status) {
 void writefailed() { errexit(2); }
 
 void fatal(int status, std::string_view tocons, std::string_view tolog) {
+  // An error in a left-out chapter is told like any other.
+  setsilent(false);
   if (!tolog.empty()) logfile.puts(tolog);
   console.puts(tocons);
   errexit(status);

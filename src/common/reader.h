@@ -45,6 +45,13 @@ struct Reader {
     if (pos < len) return buf[pos++];
     return refill();
   }
+  /// The next byte, left unread; eofchar at the end of the file.
+  int peek() {
+    if (pos < len) return buf[pos];
+    int c = refill();
+    if (c != eofchar) --pos; // refill() has just handed out buf[0]
+    return c;
+  }
   /// Consumes the four bytes of w when they come next in the buffer; false,
   /// with nothing consumed, when they do not or the buffer ends first.
   bool take4(const char (&w)[5]) {

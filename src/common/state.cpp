@@ -12,6 +12,9 @@ int argcount;
 char umname[namelen + 1];
 std::string ionlyarg;
 double qovlastvalue;
+int failedcount;
+bool silent;
+std::vector<std::string> verbatimnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
 
@@ -31,6 +34,9 @@ void resetstate() {
   std::memset(umname, 0, sizeof umname);
   ionlyarg = "NULL";
   qovlastvalue = 0;
+  failedcount = 0;
+  setsilent(false);
+  verbatimnames.clear();
   muscanstack.clear();
   scanchain.clear();
   filenames.clear();
@@ -39,6 +45,11 @@ void resetstate() {
   quietwarnings = warningsfail = diagquiet = false;
   warningcount = errorcount = 0;
   here = Place{};
+}
+
+void setsilent(bool on) {
+  silent = on;
+  console.muted = logfile.muted = qovfile.muted = on;
 }
 
 unsigned progressmarks;

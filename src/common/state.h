@@ -24,6 +24,19 @@ extern int argcount;
 extern char umname[namelen + 1];
 /// The list of the last \includeonly, or "NULL" while there is none.
 extern std::string ionlyarg;
+/// Expressions that chose no register to show: the run writes a failed value
+/// line for each and ends with status 1.
+extern int failedcount;
+/// Set while a chapter that \includeonly leaves out is read: its expressions
+/// set registers as LaTeX's counters are set from the chapter's .aux, but
+/// nothing of it is counted or written, since LaTeX typesets none of it.
+extern bool silent;
+/// Sets silent and mutes the console, the log and the output file with it;
+/// an exit unmutes them, so that its message is told.
+void setsilent(bool on);
+/// Environment names that the document declares verbatim-like
+/// (\qovverbatim, \excludecomment).
+extern std::vector<std::string> verbatimnames;
 /// The accumulator of the last evaluation, rounded to double; the log shows it
 /// for an expression that names no register to show.
 extern double qovlastvalue;

@@ -19,6 +19,7 @@ struct Writer {
   bool failed = false;  // a write failed; the data is lost
   int err = 0;          // why, as an errno value
   std::string name;     // the file's name, for messages
+  bool muted = false;   // writes are dropped (see setsilent)
   /// Called once, at the first failed write, with the buffer consistent again;
   /// the run ends there rather than computing on into a file that loses it all.
   void (*onfail)() = nullptr;
@@ -33,10 +34,12 @@ struct Writer {
   ~Writer();
 
   void put(char c) {
+    if (muted) return;
     if (len == cap) makeroom(1);
     buf[len++] = c;
   }
   void write(const char *s, size_t n) {
+    if (muted) return;
     if (cap - len < n) makeroom(n);
     std::memcpy(buf + len, s, n);
     len += n;
@@ -48,7 +51,9 @@ struct Writer {
     if (cap - len < n) makeroom(n);
     return buf + len;
   }
-  void commit(size_t n) { len += n; }
+  void commit(size_t n) {
+    if (!muted) len += n;
+  }
   void putint(long long v);
   /// Passes on what is buffered (all but a line that may still be taken
   /// back); false when a write has failed so far.

@@ -228,5 +228,7 @@ void zembumain(int argc, char **argv) {
   S_unreadregisters();
   src.close();
   diagsummary();
-  quit(warningsfail && warningcount > 0 ? 1 : 0);
+  // Everything is written whole, so the document shows the failed values;
+  // the status tells a build that they are there.
+  quit(failedcount > 0 || (warningsfail && warningcount > 0) ? 1 : 0);
 }

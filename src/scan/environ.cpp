@@ -1,5 +1,8 @@
 #include "scan/environ.h"
 
+#include <string>
+#include <string_view>
+
 #include "common/diag.h"
 #include "common/state.h"
 #include "scan/multiscan.h"
@@ -18,22 +21,37 @@ void S_logname(const char *close) {
   logfile.puts(close);
 }
 
-/// Reads a braced name up to '}' into umname; false at end of file.
+// The whole name last read: in the buffer, or, where it is longer, in S_long.
+char S_buf[64];
+size_t S_len;
+std::string S_long;
+
+/// Reads a braced name up to '}' into umname, and whole as envname(); false
+/// at end of file. Names of every length are read, and most are short.
 bool S_readname(Reader &src) {
-  char name[namelen];
-  size_t n = 0;
+  S_len = 0;
   for (;;) {
     int c = src.get();
     if (c == '}' || c == eofchar) {
-      setumname(name, n);
+      std::string_view name = envname();
+      setumname(name.data(), name.size());
       return c == '}';
     }
-    if (n < namelen) name[n] = static_cast<char>(c);
-    ++n;
+    if (S_len < sizeof S_buf) {
+      S_buf[S_len] = static_cast<char>(c);
+    } else {
+      if (S_len == sizeof S_buf) S_long.assign(S_buf, S_len);
+      S_long.push_back(static_cast<char>(c));
+    }
+    ++S_len;
   }
 }
 
 } // namespace
+
+std::string_view envname() {
+  return S_len <= sizeof S_buf ? std::string_view(S_buf, S_len) : std::string_view(S_long);
+}
 
 int begin(Reader &src) {
   if (!S_word(src, "egin")) return 0;

@@ -1,5 +1,7 @@
 // \begin{name} and \end{name}.
 #pragma once
+#include <string_view>
+
 #include "common/reader.h"
 
 /// After "\b": reads "egin{name}", logs it, stores the name in umname and
@@ -8,3 +10,6 @@ int begin(Reader &src);
 /// After "\e": reads "nd{name}" the same way. Flag 0 logs the command and
 /// may end a tabularx pass; flag 1 (inside verbatim text) does neither.
 int endenv(int flag, Reader &src);
+/// The whole name that begin or endenv read last, valid until the next one;
+/// umname holds at most its first characters.
+std::string_view envname();

@@ -64,7 +64,7 @@ int S_include(Reader &src, std::string &name) {
   }
   logfile.puts(" ignored\n");
   progress('#');
-  return 0;
+  return includeleftout;
 }
 
 int S_includeonly(Reader &src) {

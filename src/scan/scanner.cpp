@@ -41,7 +41,7 @@ void S_logline(int number, const char *text, int n, int shown, double v) {
 /// One expression, after "\qov{".
 void S_expression(Reader &src) {
   progress('.');
-  ++argcount;
+  if (!silent) ++argcount;
   // Nearly always the text stands whole in the source's buffer and is read
   // there; else it is copied out.
   int n;
@@ -63,6 +63,7 @@ void S_expression(Reader &src) {
   S_logline(argcount - 1, text, n, r, r >= 0 ? qovout[r] : qovlastvalue);
 
   if (r == noresult) {
+    ++failedcount;
     diagnose(Level::error, here,
              "operator '" + std::string(operation) + "' without two registers in " +
                  quoted("\\qov{" + std::string(text, static_cast<size_t>(n)) + "}") +
@@ -70,6 +71,7 @@ void S_expression(Reader &src) {
     console.puts("\n> Error: > Error in expression ");
     console.putint(argcount);
     console.puts("!");
+    qovfilefailed();
   } else if (r == nooutput) {
     qovfileempty();
   } else {
@@ -82,8 +84,12 @@ bool S_endstex(const std::string &s) {
 }
 
 /// Opens the file that an \include or \input named and scans it to its end.
+/// A chapter that \includeonly leaves out is scanned too, silently: LaTeX
+/// sets its counters from the chapter's .aux, so the values after it are
+/// those of a run that reads it.
 void S_follow(int kind, const std::string &written) {
-  const bool isinclude = kind == includeaccepted;
+  const bool isinclude = kind != inputread;
+  const bool leftout = kind == includeleftout;
   const std::string what = isinclude ? "includefile '" : "inputfile '";
   // The name as written is tried first; when that cannot be opened, the
   // name LaTeX itself would read: "chapter.tex" for \input{chapter},
@@ -105,6 +111,14 @@ void S_follow(int kind, const std::string &written) {
       err = f.err;
     }
   }
+  if (leftout && !opened && err == ENOENT) {
+    diagnose(Level::warning, cmd,
+             "no file " + quoted(tried) + " for this chapter, which \\includeonly leaves out: it is passed over, "
+             "as LaTeX passes it over, and the registers it would set keep their values");
+    return;
+  }
+  const bool wassilent = silent;
+  if (leftout) setsilent(true);
   console.puts("\n> opening ");
   console.puts(what);
   console.puts(name);
@@ -135,6 +149,7 @@ void S_follow(int kind, const std::string &written) {
   logfile.puts(name);
   logfile.puts("\n");
   console.puts("> continue calculating ");
+  setsilent(wassilent);
 }
 
 } // namespace
@@ -174,11 +189,17 @@ void qovmain(Reader &src) {
       if (begin(src) == 1) verbatim(src);
       continue;
     case 'e':
-      endenv(0, src);
+      if (src.peek() == 'x') excludecomment(src);
+      else endenv(0, src);
+      continue;
+    case 'l':
+    case 'V':
+    case 'm':
+      inlineverb(src, c);
       continue;
     case 'i': {
       int r = texinclude(src, name);
-      if (r == includeaccepted || r == inputread) S_follow(r, name);
+      if (r == includeaccepted || r == includeleftout || r == inputread) S_follow(r, name);
       continue;
     }
     case 'q':
@@ -188,8 +209,10 @@ void qovmain(Reader &src) {
       // the match and is consumed.
       continue;
     }
-    if (src.get() != 'o' || src.get() != 'v' || src.get() != '{') continue;
-    S_expression(src);
+    if (src.get() != 'o' || src.get() != 'v') continue;
+    c = src.get();
+    if (c == 'v') qovverbatim(src);
+    else if (c == '{') S_expression(src);
   }
 
   // A tabularx environment begun in this file and not ended here can never

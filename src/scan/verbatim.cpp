@@ -1,40 +1,255 @@
 #include "scan/verbatim.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
 
-void verb(Reader &src) {
-  if (src.get() != 'e' || src.get() != 'r' || src.get() != 'b') return;
-  int d = src.get(); // any character delimits, a star too
-  if (d == eofchar) return;
-  logfile.puts("\\verb");
-  logfile.put(static_cast<char>(d));
-  if (!src.skipto(d)) {
-    logfile.puts(" (end of file)\n");
-    diagnose(Level::error, here, "the file ends inside a \\verb text: its closing " + quoted(std::string(1, static_cast<char>(d))) + " is missing");
-    return;
+namespace {
+
+/// Environments of common packages whose body LaTeX prints literally, beside
+/// the verbatim family: listings, minted, comment, fancyvrb.
+constexpr std::string_view S_known[] = {"lstlisting", "minted",     "comment",   "Verbatim",  "Verbatim*",
+                                        "BVerbatim",  "BVerbatim*", "LVerbatim", "LVerbatim*"};
+
+bool S_verbatimlike(std::string_view name) {
+  return std::find(std::begin(S_known), std::end(S_known), name) != std::end(S_known) ||
+         std::find(verbatimnames.begin(), verbatimnames.end(), name) != verbatimnames.end();
+}
+
+bool S_isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool S_islineend(int c) { return c == '\n' || c == '\r'; }
+
+/// Consumes the rest of the line and its end: LF, CRLF or a lone CR, as TeX
+/// reads lines. To be replaced by Reader::skipline().
+void S_skipline(Reader &src) {
+  for (;;) {
+    int c = src.get();
+    if (c == '\n' || c == eofchar) return;
+    if (c == '\r') {
+      if (src.peek() == '\n') src.get();
+      return;
+    }
+  }
+}
+
+/// Matches the characters of w one at a time; the first that differs is left
+/// for the scanner to read again.
+bool S_take(Reader &src, const char *w) {
+  for (; *w; ++w) {
+    if (src.peek() != *w) return false;
+    src.get();
+  }
+  return true;
+}
+
+/// TeX skips the blanks after a command name, and a line end with the blanks
+/// that begin the next line. Returns the next character, left unread.
+int S_skipspace(Reader &src) {
+  bool newline = false;
+  for (;;) {
+    int c = src.peek();
+    if (c == ' ' || c == '\t') {
+      src.get();
+    } else if (S_islineend(c) && !newline) {
+      newline = true;
+      S_skipline(src);
+    } else {
+      return c;
+    }
+  }
+}
+
+/// Reads up to and including the character close, into out (when given);
+/// false at end of file.
+bool S_readto(Reader &src, int close, std::string *out) {
+  for (;;) {
+    int c = src.get();
+    if (c == close) return true;
+    if (c == eofchar) return false;
+    if (out) out->push_back(static_cast<char>(c));
+  }
+}
+
+/// A command of inline text followed by a line end: LaTeX finds no text
+/// there. The line end is consumed.
+void S_nodelimiter(Reader &src, const std::string &cmd) {
+  S_skipline(src);
+  logfile.puts(cmd);
+  logfile.puts(" (end of line)\n");
+  diagnose(Level::warning, here, "a line end follows " + quoted(cmd) + ": it has no text, and LaTeX reports an error there");
+}
+
+/// Skips an inline text whose opening delimiter open has just been read, to
+/// the closing one, or to the end of its line, where LaTeX ends it too.
+void S_text(Reader &src, const std::string &cmd, int open, int close) {
+  logfile.puts(cmd);
+  logfile.put(static_cast<char>(open));
+  for (;;) {
+    int c = src.peek();
+    if (c == eofchar) {
+      logfile.puts(" (end of file)\n");
+      diagnose(Level::error, here,
+               "the file ends inside a " + cmd + " text: its closing " +
+                   quoted(std::string(1, static_cast<char>(close))) + " is missing");
+      return;
+    }
+    if (S_islineend(c)) {
+      S_skipline(src);
+      logfile.puts(" (end of line)\n");
+      progress('*');
+      diagnose(Level::warning, here,
+               "the " + cmd + " text ends at the end of its line: its closing " +
+                   quoted(std::string(1, static_cast<char>(close))) +
+                   " is missing (LaTeX ends it there too, with an error)");
+      return;
+    }
+    src.get();
+    if (c == close) break;
   }
   logfile.puts("...");
-  logfile.put(static_cast<char>(d));
+  logfile.put(static_cast<char>(close));
   logfile.put('\n');
   progress('*');
 }
 
+} // namespace
+
+void verb(Reader &src) {
+  if (src.get() != 'e' || src.get() != 'r' || src.get() != 'b') return;
+  int d = src.peek();
+  // A letter makes a longer command name, as in \verbatiminput.
+  if (d == eofchar || S_isletter(d)) {
+    src.get();
+    return;
+  }
+  std::string cmd = "\\verb";
+  if (d == '*') {
+    src.get();
+    cmd += '*';
+    d = src.peek();
+    if (d == eofchar) return;
+  }
+  if (S_islineend(d)) {
+    S_nodelimiter(src, cmd);
+    return;
+  }
+  src.get(); // any other character delimits, a blank too
+  S_text(src, cmd, d, d);
+}
+
+void inlineverb(Reader &src, int first) {
+  std::string cmd;
+  switch (first) {
+  case 'l':
+    if (!S_take(src, "stinline")) return;
+    cmd = "\\lstinline";
+    break;
+  case 'V':
+    if (!S_take(src, "erb")) return;
+    cmd = "\\Verb";
+    break;
+  case 'm':
+    if (!S_take(src, "intinline")) return;
+    cmd = "\\mintinline";
+    break;
+  default:
+    return;
+  }
+  // A letter makes a longer command name, as in \VerbatimInput.
+  if (S_isletter(src.peek())) return;
+  int c = S_skipspace(src);
+  if (first == 'V' && c == '*') {
+    src.get();
+    cmd += '*';
+    c = S_skipspace(src);
+  }
+  if (c == '[') {
+    src.get();
+    if (!S_readto(src, ']', nullptr)) {
+      diagnose(Level::error, here, "the file ends inside the optional argument of " + quoted(cmd) + ": its ']' is missing");
+      return;
+    }
+    c = S_skipspace(src);
+  }
+  if (first == 'm') {
+    if (c != '{') return;
+    src.get();
+    std::string lang;
+    if (!S_readto(src, '}', &lang)) {
+      diagnose(Level::error, here, "the file ends inside the language of " + quoted(cmd) + ": its '}' is missing");
+      return;
+    }
+    cmd += '{';
+    cmd += lang;
+    cmd += '}';
+    c = S_skipspace(src);
+  }
+  if (c == eofchar) return;
+  if (S_islineend(c)) {
+    S_nodelimiter(src, cmd);
+    return;
+  }
+  src.get();
+  // \lstinline{...} and \mintinline{lang}{...} end at the first closing brace.
+  S_text(src, cmd, c, c == '{' && first != 'V' ? '}' : c);
+}
+
+namespace {
+
+/// Reads the rest of a declaring command and adds the names of its list,
+/// separated by commas, blanks around them left out.
+void S_declare(Reader &src, const char *rest, const char *cmd) {
+  if (!S_take(src, rest)) return;
+  std::string list;
+  if (!S_readto(src, '}', &list)) {
+    diagnose(Level::error, here, std::string("the file ends inside '") + cmd + "{': its closing brace is missing");
+    return;
+  }
+  std::string_view all = list;
+  for (;;) {
+    size_t comma = all.find(',');
+    std::string_view item = all.substr(0, comma);
+    size_t a = item.find_first_not_of(" \t\r\n");
+    if (a != std::string_view::npos) {
+      item = item.substr(a, item.find_last_not_of(" \t\r\n") + 1 - a);
+      if (std::find(verbatimnames.begin(), verbatimnames.end(), item) == verbatimnames.end())
+        verbatimnames.emplace_back(item);
+    }
+    if (comma == std::string_view::npos) break;
+    all.remove_prefix(comma + 1);
+  }
+}
+
+} // namespace
+
+void qovverbatim(Reader &src) { S_declare(src, "erbatim{", "\\qovverbatim"); }
+
+void excludecomment(Reader &src) { S_declare(src, "xcludecomment{", "\\excludecomment"); }
+
 int verbatim(Reader &src) {
-  if (std::strncmp(umname, "verbatim", 8) != 0) return 0;
+  // Every name that begins with verbatim is one of the family, and any end
+  // of the family ends it; other names end at their own end alone.
+  const bool family = std::strncmp(umname, "verbatim", 8) == 0;
+  if (!family && !S_verbatimlike(envname())) return 0;
   const std::string env = umname;
+  const std::string whole(envname());
   for (;;) {
     if (!src.skipto('\\')) {
       diagnose(Level::error, here, "the " + quoted(env) + " environment is not closed before the end of the file");
-      fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
+      if (family) fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
+      fatal(4, "\n>Error: \\end{" + env + "} not found!\n", "\nError: \\end{" + env + "} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing
-    if (c == 'e' && endenv(1, src) == 1 && std::strncmp(umname, "verbatim", 8) == 0) break;
+    if (c == 'e' && endenv(1, src) == 1 &&
+        (family ? std::strncmp(umname, "verbatim", 8) == 0 : envname() == whole))
+      break;
   }
   logfile.puts("\\end{");
   logfile.puts(umname);

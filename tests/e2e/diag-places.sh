@@ -28,8 +28,9 @@ for case in "$cases"/*/; do
       why="no file $file"
     else
       # The line as the file holds it, without its end; a long one is shown in part.
-      # Control characters are shown as '?', as the messages show them.
-      text=$(sed -n "${line}{s/\r\$//;p;q}" "$work/run/$file" | tr '\000-\010\013-\037\177' '?')
+      # Lines end at LF, CRLF or a lone CR, as TeX reads them. Control
+      # characters are shown as '?', as the messages show them.
+      text=$(perl -pe 's/\r(?!\n)/\n/g' "$work/run/$file" | sed -n "${line}{s/\r\$//;p;q}" | tr '\000-\010\013-\037\177' '?')
       at=${text:$((col - 1))}
       quote=$(grep -a -o "'\\\\[^']*'" <<<"${head#*: }" | head -1 | sed -e "s/^'//" -e "s/'\$//" -e 's/\.\.\.$//')
       if [ "${at:0:1}" != '\' ]; then why="no backslash at column $col"

@@ -29,6 +29,8 @@ for dir in "${dirs[@]}"; do
     case $status in
     0) grep -q "^> calculated [0-9]* expressions output written to 'paper.qov'.$" "$work/stdout" ||
          why="status 0 without the closing line" ;;
+    1) { grep -q "^> calculated [0-9]* expressions output written to 'paper.qov'.$" "$work/stdout" &&
+         grep -q ': error: ' "$work/stderr"; } || why="status 1 without the closing line and an error" ;;
     2|3|4) grep -q 'Error' "$work/stdout" || why="status $status without an error message" ;;
     124) why="no end within 20 seconds" ;;
     *) why="status $status" ;;

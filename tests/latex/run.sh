@@ -9,7 +9,8 @@
 # helpers below. The package is taken from SOURCEDIR/latex (through TEXINPUTS).
 #
 # Exit status 77 (reported as skipped) when pdflatex or pdftotext is missing;
-# a case may ask for more programs with `needs PROGRAM...`.
+# a case may ask for more programs with `needs PROGRAM...`, and for LaTeX
+# packages with `needs_sty PACKAGE...`.
 set -u
 zembu=$(realpath "$1")
 srcdir=$(realpath "$2")
@@ -46,6 +47,17 @@ needs() {
   for prog in "$@"; do
     if ! command -v "$prog" >/dev/null; then
       echo "SKIP $name: $prog not found"
+      exit 77
+    fi
+  done
+}
+
+# needs_sty PACKAGE...: skip the case unless TeX finds every PACKAGE.sty.
+needs_sty() {
+  local sty
+  for sty in "$@"; do
+    if ! kpsewhich "$sty.sty" >/dev/null; then
+      echo "SKIP $name: $sty.sty not found"
       exit 77
     fi
   done

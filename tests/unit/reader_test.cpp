@@ -90,6 +90,21 @@ TEST_F(ReaderTest, SpanReadtoAndSkiptoAcrossRefills) {
   EXPECT_EQ(r.tell(), static_cast<int64_t>(text.find('\n') + 1));
 }
 
+// A recogniser looks at the character that ends its match without taking
+// it, at any place in the buffer, at its refills and at the end of the file.
+TEST_F(ReaderTest, PeekLeavesTheNextByteToGet) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    ASSERT_EQ(r.peek(), static_cast<unsigned char>(text[i])) << "at " << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(r.peek(), static_cast<unsigned char>(text[i])) << "at " << i;
+    }
+    ASSERT_EQ(r.get(), static_cast<unsigned char>(text[i])) << "at " << i;
+  }
+  EXPECT_EQ(r.peek(), eofchar);
+  EXPECT_EQ(r.get(), eofchar);
+  EXPECT_EQ(r.tell(), static_cast<int64_t>(text.size()));
+}
+
 TEST_F(ReaderTest, SeekBackInsideAndOutsideTheBuffer) {
   for (int64_t back : {int64_t{5}, int64_t{200000}, int64_t{0}}) {
     ASSERT_TRUE(r.seek(back));

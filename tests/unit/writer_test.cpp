@@ -21,8 +21,9 @@ std::string slurp(const std::string &path) {
 }
 
 // Lines after a mark stay in the buffer to be taken back, whatever the
-// buffer boundaries. Random runs of every operation must give the file that
-// the same operations give on a plain string.
+// buffer boundaries, and a muted writer drops what it is given. Random runs
+// of every operation must give the file that the same operations give on a
+// plain string.
 TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
   std::string path = testing::TempDir() + "/writer_test." + std::to_string(::getpid());
   for (unsigned seed = 1; seed <= 20; ++seed) {
@@ -31,9 +32,10 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
     ASSERT_TRUE(w.open(path.c_str()));
     std::string want;
     size_t markat = std::string::npos;
+    bool muted = false;
     int rounds = 20000 + static_cast<int>(rng() % 60000);
     for (int i = 0; i < rounds; ++i) {
-      switch (rng() % 16) {
+      switch (rng() % 17) {
       case 0:
         w.mark();
         markat = want.size();
@@ -54,7 +56,7 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
       case 4: { // now and then a piece longer than a whole buffer
         std::string big(rng() % 64 == 0 ? 300000 : 700, static_cast<char>('a' + rng() % 26));
         w.puts(big);
-        want += big;
+        if (!muted) want += big;
         break;
       }
       case 5:
@@ -69,13 +71,17 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
         p[n + 1] = ']';
         w.commit(static_cast<size_t>(n) + 2);
         char t[numtextmax];
-        want += "[" + std::string(t, static_cast<size_t>(numtext(t, v, digits))) + "]";
+        if (!muted) want += "[" + std::string(t, static_cast<size_t>(numtext(t, v, digits))) + "]";
         break;
       }
+      case 9:
+        if (rng() % 16 == 0) w.muted = muted = !muted;
+        break;
       default: {
         std::string s = " line " + std::to_string(i) + (rng() % 3 ? "\n" : "");
-        w.puts(s);
-        want += s;
+        if (rng() % 2) w.puts(s);
+        else for (char c : s) w.put(c);
+        if (!muted) want += s;
       }
       }
     }

@@ -81,3 +81,29 @@ timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 
 sleep 1
 sed -i 's/401:>/2:5>/' ch1.tex
 build side[3.0] chapter[5.00] area[15.000] || return
+
+# an expression that zembu reports as failed: the run writes everything and
+# ends with status 1, which fails the build, again and again until it is fixed
+sleep 1
+sed -i 's/^area\[/bad[\\qov{*>}] area[/' paper.tex
+for try in 1 2; do
+  timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+  [ $? = 0 ] && fail "latexmk succeeded although an expression failed (build $try)"
+  # the second build fails on the error that latexmk keeps from the first
+  [ $try = 1 ] && ! grep -q "an expression failed (status 1)" latexmk.out && fail "latexmk.out does not report status 1"
+done
+grep -q 'fi}' paper.qov || fail "the recipe removed the whole paper.qov of a run with status 1"
+sleep 1
+sed -i 's/^bad\[\\qov{\*>}\] //' paper.tex
+build side[3.0] chapter[5.00] area[15.000] || return
+
+# ch1 left out by \includeonly, from scratch: zembu still reads it for
+# register 2, so area stays right, and the recipe takes the left-out chapter
+# as a source, so that a change to it runs zembu again
+rm -f paper.qov paper.qog paper.pdf paper.aux paper.log paper.fls paper.fdb_latexmk
+sed -i 's/^\\usepackage{zembu}$/&\n\\includeonly{none}/' paper.tex
+build side[3.0] area[15.000] || return
+forbid_text paper chapter
+sleep 1
+sed -i 's/2:5>/2:6>/' ch1.tex
+build side[3.0] area[18.000] || return
