@@ -21,7 +21,8 @@ int readregister(const char *p) {
 double readliteral(const char *t, int from, int end, int *used) {
   int i = from;
   while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
-  char num[exprlen + 2];
+  // A number of a formula may be as long as its text.
+  char num[(exprlen > formulalen ? exprlen : formulalen) + 2];
   int n = 0;
   if (i < end && (t[i] == '+' || t[i] == '-')) num[n++] = t[i++];
   for (; i < end && isdigitchar(t[i]); ++i) num[n++] = t[i];

@@ -12,6 +12,8 @@ int argcount;
 char umname[namelen + 1];
 std::string ionlyarg;
 double qovlastvalue;
+Nametable qovnames;
+long failedformulas;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
 
@@ -31,6 +33,8 @@ void resetstate() {
   std::memset(umname, 0, sizeof umname);
   ionlyarg = "NULL";
   qovlastvalue = 0;
+  qovnames.clear();
+  failedformulas = 0;
   muscanstack.clear();
   scanchain.clear();
   filenames.clear();

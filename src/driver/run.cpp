@@ -228,5 +228,5 @@ void zembumain(int argc, char **argv) {
   S_unreadregisters();
   src.close();
   diagsummary();
-  quit(warningsfail && warningcount > 0 ? 1 : 0);
+  quit(failedformulas > 0 || (warningsfail && warningcount > 0) ? 1 : 0);
 }

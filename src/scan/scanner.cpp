@@ -12,6 +12,7 @@
 #include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
+#include "scan/formulacmd.h"
 #include "scan/include.h"
 #include "scan/verbatim.h"
 
@@ -188,8 +189,10 @@ void qovmain(Reader &src) {
       // the match and is consumed.
       continue;
     }
-    if (src.get() != 'o' || src.get() != 'v' || src.get() != '{') continue;
-    S_expression(src);
+    if (src.get() != 'o' || src.get() != 'v') continue;
+    c = src.get();
+    if (c == '{') S_expression(src);
+    else if (c == 'f') qovfcommand(src);
   }
 
   // A tabularx environment begun in this file and not ended here can never
