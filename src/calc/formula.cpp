@@ -1,6 +1,7 @@
 #include "calc/formula.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,19 @@ constexpr long double S_pi = 3.141592653589793238462643383279502884L;
 constexpr long double S_e = 2.718281828459045235360287471352662498L;
 constexpr int S_maxdecimals = 8; // as the display codes: numtext's range
 
+/// Two short texts are equal: names are a few characters long, shorter
+/// than a call of memcmp is worth.
+bool S_same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
+enum class Ffn : unsigned char { sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round };
+
 struct S_fninfo {
-  const char *name;
+  std::string_view name;
   Ffn fn;
   int minargs, maxargs;
 };
@@ -29,24 +41,51 @@ constexpr S_fninfo S_functions[] = {
     {"max", Ffn::max, 1, formulalen}, {"round", Ffn::round, 1, 2},
 };
 
+/// For each letter, the functions whose names begin with it: every name of
+/// a formula is looked up here.
+constexpr auto S_byletter = [] {
+  std::array<std::array<signed char, 5>, 26> a{};
+  for (auto &l : a) l.fill(-1);
+  for (size_t k = 0; k < std::size(S_functions); ++k) {
+    auto &l = a[static_cast<size_t>(S_functions[k].name[0] - 'a')];
+    size_t n = 0;
+    while (l[n] >= 0) ++n;
+    l[n] = static_cast<signed char>(k);
+  }
+  return a;
+}();
+
 const S_fninfo *S_function(std::string_view name) {
-  for (const S_fninfo &f : S_functions)
-    if (name == f.name) return &f;
+  if (name.size() < 2 || name.size() > 5 || name[0] < 'a' || name[0] > 'z') return nullptr;
+  for (signed char k : S_byletter[static_cast<size_t>(name[0] - 'a')]) {
+    if (k < 0) break;
+    if (S_same(name, S_functions[k].name)) return &S_functions[k];
+  }
   return nullptr;
 }
 
-const char *S_fnname(Ffn fn) { return S_functions[static_cast<int>(fn)].name; }
-
 bool S_constant(std::string_view name, long double &v) {
-  if (name == "pi") v = S_pi;
-  else if (name == "e") v = S_e;
+  if (S_same(name, "pi")) v = S_pi;
+  else if (S_same(name, "e")) v = S_e;
   else return false;
   return true;
 }
 
-bool S_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool S_namechar(char c) { return S_letter(c) || isdigitchar(c) || c == '_'; }
-bool S_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Character classes, by table: the parser asks for them at every character.
+enum : unsigned char { S_isletter = 1, S_isnamechar = 2, S_isblank = 4 };
+constexpr auto S_class = [] {
+  std::array<unsigned char, 256> a{};
+  for (int c = 0; c < 256; ++c) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    a[c] = static_cast<unsigned char>((letter ? S_isletter : 0) |
+                                      (letter || (c >= '0' && c <= '9') || c == '_' ? S_isnamechar : 0) |
+                                      (c == ' ' || (c >= '\t' && c <= '\r') ? S_isblank : 0));
+  }
+  return a;
+}();
+bool S_letter(char c) { return S_class[static_cast<unsigned char>(c)] & S_isletter; }
+bool S_namechar(char c) { return S_class[static_cast<unsigned char>(c)] & S_isnamechar; }
+bool S_blank(char c) { return S_class[static_cast<unsigned char>(c)] & S_isblank; }
 char S_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// A register name, r0 to r400 (leading zeros allowed): its number in reg,
@@ -85,69 +124,117 @@ std::string S_suggest(std::string_view name, const std::vector<std::string_view>
   return std::string(best);
 }
 
-class S_parser {
+std::string S_num(long double v) {
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  if (std::isnan(v)) return "NaN";
+  char b[64];
+  std::snprintf(b, sizeof b, "%.6Lg", v);
+  return b;
+}
+
+/// What became of a value that is no number or is infinite, where its
+/// operands were numbers.
+std::string S_gives(long double r) {
+  if (std::isnan(r)) return " gives no number (NaN)";
+  return r > 0 ? " gives Inf" : " gives -Inf";
+}
+
+/// round(x, n): the number that the number text of x with n decimals
+/// shows, so that round agrees with the display codes digit for digit.
+double S_round(double x, int n) {
+  if (!std::isfinite(x)) return x;
+  char b[numtextmax];
+  int k = numtext(b, x, n);
+  double v = 0;
+  std::from_chars(b, b + k, v);
+  return v;
+}
+
+/// Computes a formula as it reads it. What the formula sets is kept in
+/// stores and reaches the bank by commit(), once the whole text is read.
+class S_eval {
 public:
-  S_parser(std::string_view text, const Nametable &names, Formula &f, Formulanote &err)
-      : t(text.data()), len(static_cast<int>(text.size())), names(names), f(f), err(err) {}
+  S_eval(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err)
+      : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err) {}
 
   bool run() {
-    f.ncode = 0;
-    f.nnew = 0;
-    f.shown = false;
-    f.display = 0;
-    f.targetat = -1;
-    f.targetlen = 0;
     if (len > formulalen) return fail(formulalen, "the formula is longer than " + std::to_string(formulalen) + " characters");
     skip();
     if (i == len) return fail(i, "the formula is empty");
     for (;;) {
+      stmt = i;
       if (!statement()) return false;
       skip();
       if (i == len) {
-        f.shown = true;
-        break;
+        r.shown = true;
+        return true;
       }
       if (t[i] == ';') {
         ++i;
         skip();
-        if (i == len) break;
+        if (i == len) return true;
         continue;
       }
       if (t[i] == '>') {
-        f.shown = true;
+        r.shown = true;
         return display();
       }
       return after();
     }
-    return names_ok();
+  }
+
+  void commit() {
+    Nametable &table = *bank.names;
+    for (int k = 0; k < nstores; ++k) {
+      const Store &s = stores[k];
+      if (s.reg >= 0) {
+        bank.regs[s.reg] = s.value;
+        if (bank.regset) bank.regset[s.reg] = true;
+        continue;
+      }
+      Nametable::Slot &slot = table.slots[static_cast<size_t>(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)))];
+      slot.value = s.value;
+      slot.state = Nametable::set;
+    }
+    if (bank.regset)
+      for (int k = 0; k < nwarned; ++k) bank.regset[warned[k]] = true; // one warning a register
+    if (bank.unread)
+      for (int k = 0; k < nread; ++k) bank.unread[regsread[k]].file = -1; // read, so not set in vain
   }
 
 private:
   const char *t;
   int len;
   int i = 0;
+  const Formulabank &bank;
   const Nametable &names;
-  Formula &f;
+  Formularesult &r;
   Formulanote &err;
+  int stmt = 0; // where the statement being read begins
+
+  /// A register (reg) or a name (reg -1) that the formula sets: a name by
+  /// its slot, -1 for one the table does not hold yet, and its place.
+  struct Store {
+    int reg, slot, at, n;
+    double value;
+  };
+  // Every store takes a name, '=' and a value; every read of a register
+  // two characters at least.
+  Store stores[formulalen / 3 + 1];
+  int nstores = 0;
+  int regsread[formulalen / 2 + 1];
+  int nread = 0;
+  int warned[formulalen / 2 + 1]; // registers told as never set
+  int nwarned = 0;
 
   bool fail(int at, std::string msg) {
     err.at = at;
     err.msg = std::move(msg);
     return false;
   }
+  void warn(int at, std::string msg) { r.warnings.push_back(Formulanote{at, std::move(msg)}); }
   void skip() {
     while (i < len && S_blank(t[i])) ++i;
-  }
-  Finstr &emit(Fop op, int at) {
-    Finstr &c = f.code[f.ncode++];
-    c.op = op;
-    c.at = at;
-    c.len = 0;
-    c.index = 0;
-    c.argc = 0;
-    c.fn = Ffn::sqrt;
-    c.value = 0;
-    return c;
   }
   std::string_view word(int at, int n) const { return std::string_view(t + at, static_cast<size_t>(n)); }
   int nameend(int at) const {
@@ -155,21 +242,7 @@ private:
     return at;
   }
 
-  /// The slot of a name for the code: the table's, or one after it for a
-  /// name the table does not hold yet.
-  int slot(int at, int n) {
-    std::string_view w = word(at, n);
-    int s = names.find(w);
-    if (s >= 0) return s;
-    for (int k = 0; k < f.nnew; ++k)
-      if (word(f.newat[k], f.newlen[k]) == w) return static_cast<int>(names.slots.size()) + k;
-    f.newat[f.nnew] = at;
-    f.newlen[f.nnew] = n;
-    return static_cast<int>(names.slots.size()) + f.nnew++;
-  }
-
   bool statement() {
-    int start = i;
     int target = -1, tlen = 0;
     if (S_letter(t[i])) {
       int e = nameend(i);
@@ -181,29 +254,24 @@ private:
         i = k + 1;
       }
     }
-    f.targetat = target;
-    f.targetlen = tlen;
+    r.targetat = target;
+    r.targetlen = tlen;
+    int reg = -1;
     if (target >= 0) {
       std::string_view w = word(target, tlen);
-      long double v;
-      int reg;
-      if (S_constant(w, v)) return fail(target, S_q(w) + " is a constant and cannot be set");
+      long double c;
+      if (S_constant(w, c)) return fail(target, S_q(w) + " is a constant and cannot be set");
       if (S_function(w)) return fail(target, S_q(w) + " is a function and cannot be set");
       if (S_register(w, reg) && reg > lastnamedregister) return fail(target, S_range(w));
     }
-    if (!sum()) return false;
-    if (target >= 0) {
-      std::string_view w = word(target, tlen);
-      int reg;
-      if (S_register(w, reg)) {
-        emit(Fop::setreg, target).index = reg;
-      } else {
-        Finstr &c = emit(Fop::setname, target);
-        c.len = tlen;
-        c.index = slot(target, tlen);
-      }
-    }
-    emit(Fop::end, start);
+    long double v;
+    if (!sum(v)) return false;
+    double d = static_cast<double>(v);
+    if (std::isfinite(v) && !std::isfinite(d))
+      warn(target >= 0 ? target : stmt,
+           "the value " + S_num(v) + " is too large for a number and becomes " + (d > 0 ? "Inf" : "-Inf"));
+    r.value = d;
+    if (target >= 0) stores[nstores++] = Store{reg, reg >= 0 ? -1 : names.find(word(target, tlen)), target, tlen, d};
     return true;
   }
 
@@ -211,66 +279,69 @@ private:
     return "register " + std::string(w.substr(1)) + " is out of range (r0 to r" + std::to_string(lastnamedregister) + ")";
   }
 
-  bool sum() {
-    if (!product()) return false;
-    for (;;) {
-      skip();
-      if (i == len || (t[i] != '+' && t[i] != '-')) return true;
-      int at = i++;
-      Fop op = t[at] == '+' ? Fop::add : Fop::sub;
-      if (!product()) return false;
-      emit(op, at);
-    }
+  /// Warns where an operation on numbers gave none or an infinite one.
+  void checkop(int at, char sym, long double a, long double b, long double res) {
+    if (!std::isfinite(res)) [[unlikely]]
+      tellop(at, sym, a, b, res);
+  }
+  void tellop(int at, char sym, long double a, long double b, long double res) {
+    if (sym == '/' && b == 0 && !std::isnan(a))
+      warn(at, "division by zero: " + S_num(a) + " / 0" + S_gives(res));
+    else if (!std::isfinite(res) && std::isfinite(a) && std::isfinite(b))
+      warn(at, S_num(a) + " " + sym + " " + S_num(b) + S_gives(res));
   }
 
-  bool product() {
-    if (!unary()) return false;
-    for (;;) {
-      skip();
-      if (i == len || (t[i] != '*' && t[i] != '/')) return true;
-      int at = i++;
-      Fop op = t[at] == '*' ? Fop::mul : Fop::div;
-      if (!unary()) return false;
-      emit(op, at);
-    }
-  }
-
-  bool unary() {
+  /// A value whose operators bind at least as tightly as minprec: '+'
+  /// and '-' bind at 1, '*' and '/' at 2, a sign at 3 and '^' at 4. The
+  /// right side of '^' is read at 3, so that it may carry a sign and is
+  /// itself a power (2^3^2 is 2^9); the others read theirs one level up,
+  /// so that they group to the left.
+  bool value(int minprec, long double &v) {
     skip();
     if (i < len && (t[i] == '-' || t[i] == '+')) {
       int at = i++;
-      if (!unary()) return false;
-      if (t[at] == '-') emit(Fop::neg, at);
-      return true;
+      if (!value(3, v)) return false;
+      if (t[at] == '-') v = -v;
+    } else if (!primary(v)) {
+      return false;
     }
-    return power();
-  }
-
-  bool power() {
-    if (!primary()) return false;
-    skip();
-    if (i < len && t[i] == '^') {
+    for (;;) {
+      skip();
+      if (i == len) return true;
+      char c = t[i];
+      int prec = c == '+' || c == '-' ? 1 : c == '*' || c == '/' ? 2 : c == '^' ? 4 : 0;
+      if (prec == 0 || prec < minprec) return true;
       int at = i++;
-      if (!unary()) return false; // the exponent may carry a sign, and is itself a power: right to left
-      emit(Fop::pow, at);
+      long double b;
+      if (!value(c == '^' ? 3 : prec + 1, b)) return false;
+      long double res;
+      switch (c) {
+      case '+': res = v + b; break;
+      case '-': res = v - b; break;
+      case '*': res = v * b; break;
+      case '/': res = v / b; break;
+      default: res = std::pow(static_cast<double>(v), static_cast<double>(b)); break; // in double, as the register language
+      }
+      checkop(at, c, v, b, res);
+      v = res;
     }
-    return true;
   }
 
-  bool primary() {
+  bool sum(long double &v) { return value(1, v); }
+
+  bool primary(long double &v) {
     skip();
     if (i == len) return missing();
     char c = t[i];
     if (isdigitchar(c) || (c == '.' && i + 1 < len && isdigitchar(t[i + 1]))) {
-      int at = i, used;
-      double v = readliteral(t, i, len, &used);
+      int used;
+      v = readliteral(t, i, len, &used);
       i = used;
-      emit(Fop::num, at).value = v;
       return true;
     }
     if (c == '(') {
       int open = i++;
-      if (!sum()) return false;
+      if (!sum(v)) return false;
       skip();
       if (i < len && t[i] == ')') {
         ++i;
@@ -278,7 +349,7 @@ private:
       }
       return close(open);
     }
-    if (S_letter(c)) return named();
+    if (S_letter(c)) return named(v);
     return missing();
   }
 
@@ -290,41 +361,103 @@ private:
     return after();
   }
 
-  bool named() {
+  bool named(long double &v) {
     int at = i;
     int e = nameend(i);
     std::string_view w = word(at, e - at);
     i = e;
     skip();
-    if (i < len && t[i] == '(') return call(at, w);
-    long double v;
+    if (i < len && t[i] == '(') return call(at, w, v);
     int reg;
     if (S_function(w)) return fail(at, S_q(w) + " is a function: write " + std::string(w) + "(...)");
-    if (S_constant(w, v)) {
-      emit(Fop::num, at).value = v;
-      return true;
-    }
+    if (S_constant(w, v)) return true;
     if (S_register(w, reg)) {
       if (reg > lastnamedregister) return fail(at, S_range(w));
-      emit(Fop::reg, at).index = reg;
-      return true;
+      return readregister(at, reg, v);
     }
-    Finstr &c = emit(Fop::name, at);
-    c.len = e - at;
-    c.index = slot(at, e - at);
+    return readname(at, w, v);
+  }
+
+  bool readregister(int at, int reg, long double &v) {
+    if (bank.unread && nread < static_cast<int>(std::size(regsread))) regsread[nread++] = reg;
+    for (int k = nstores - 1; k >= 0; --k)
+      if (stores[k].reg == reg) {
+        v = stores[k].value;
+        return true;
+      }
+    v = bank.regs[reg];
+    if (bank.regset && !bank.regset[reg] && std::find(warned, warned + nwarned, reg) == warned + nwarned) {
+      warned[nwarned++] = reg;
+      warn(at, "register " + std::to_string(reg) + " is read, but no expression has set it (it holds 0)");
+    }
     return true;
   }
 
-  bool call(int at, std::string_view w) {
+  /// A name holds a value when it is read: one that an earlier statement
+  /// of this formula set, or the table's.
+  bool readname(int at, std::string_view w, long double &v) {
+    int s = names.find(w);
+    for (int k = nstores - 1; k >= 0; --k) {
+      const Store &st = stores[k];
+      if (st.reg < 0 && (s >= 0 ? st.slot == s : st.slot < 0 && S_same(word(st.at, st.n), w))) {
+        v = st.value;
+        return true;
+      }
+    }
+    if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::set) {
+      v = names.slots[static_cast<size_t>(s)].value;
+      return true;
+    }
+    if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::failed)
+      return fail(at, S_q(w) + " has no value: the formula that sets it failed");
+    for (std::string_view later : formulatargets(std::string_view(t + stmt, static_cast<size_t>(len - stmt))))
+      if (later == w) return fail(at, S_q(w) + " is used before it is set");
+    std::vector<std::string_view> known;
+    for (const Nametable::Slot &slot : names.slots)
+      if (slot.state != Nametable::unset) known.push_back(slot.name);
+    for (int k = 0; k < nstores; ++k)
+      if (stores[k].reg < 0) known.push_back(word(stores[k].at, stores[k].n));
+    known.push_back("pi");
+    known.push_back("e");
+    std::string near = S_suggest(w, known);
+    std::string msg = "unknown name " + S_q(w) + ": no formula before this one sets it";
+    if (!near.empty()) msg += " (did you mean " + S_q(near) + "?)";
+    return fail(at, msg);
+  }
+
+  /// Whether t[from..to) is a number and nothing else.
+  bool plainnumber(int from, int to) const {
+    while (to > from && S_blank(t[to - 1])) --to;
+    if (from == to || !(isdigitchar(t[from]) || t[from] == '.')) return false;
+    int used;
+    readliteral(t, from, to, &used);
+    return used == to;
+  }
+
+  bool call(int at, std::string_view w, long double &v) {
     const S_fninfo *fn = S_function(w);
     if (!fn) return fail(at, notfunction(w));
     int open = i++;
     int argc = 0;
-    int lastarg = 0; // where the code of the last argument begins
+    long double x = 0, fold = 0, second = 0;
+    int secondat = 0;
+    bool plain = false;
     for (;;) {
-      lastarg = f.ncode;
-      if (!sum()) return false;
-      ++argc;
+      skip();
+      int argat = i;
+      long double a;
+      if (!sum(a)) return false;
+      if (++argc == 1) {
+        x = fold = a;
+      } else {
+        if (std::isnan(a) || std::isnan(fold)) fold = NAN;
+        else if (fn->fn == Ffn::min ? a < fold : a > fold) fold = a;
+      }
+      if (argc == 2) {
+        second = a;
+        secondat = argat;
+        plain = plainnumber(argat, i);
+      }
       skip();
       if (i < len && t[i] == ',') {
         ++i;
@@ -343,20 +476,36 @@ private:
       return fail(at, S_q(w) + " takes " + want + (want == "1" ? " argument" : " arguments") + ", not " +
                           std::to_string(argc));
     }
-    long double decimals = 0;
+    int decimals = 0;
     if (fn->fn == Ffn::round && argc == 2) {
       // The decimals are written as a number, as in a display code.
-      const Finstr &d = f.code[lastarg];
-      if (f.ncode != lastarg + 1 || d.op != Fop::num || d.value != std::floor(d.value) || d.value > S_maxdecimals)
-        return fail(d.at, "the decimals of 'round' must be written as a whole number from 0 to " +
-                              std::to_string(S_maxdecimals));
-      decimals = d.value;
-      f.ncode = lastarg;
+      if (!plain || second > S_maxdecimals || second != static_cast<int>(second))
+        return fail(secondat, "the decimals of 'round' must be written as a whole number from 0 to " +
+                                  std::to_string(S_maxdecimals));
+      decimals = static_cast<int>(second);
     }
-    Finstr &c = emit(Fop::call, at);
-    c.fn = fn->fn;
-    c.argc = static_cast<unsigned char>(fn->fn == Ffn::round ? 1 : argc);
-    c.value = decimals;
+    const double xd = static_cast<double>(x);
+    switch (fn->fn) {
+    // The functions of the register language are computed as it computes
+    // them: sine and cosine at extended precision, the others in double.
+    case Ffn::sqrt: v = std::sqrt(x); break;
+    case Ffn::exp: v = std::exp(xd); break;
+    case Ffn::ln: v = std::log(xd); break;
+    case Ffn::log10: v = std::log10(xd); break;
+    case Ffn::sin: v = std::sin(x); break;
+    case Ffn::cos: v = std::cos(x); break;
+    case Ffn::tan: v = std::tan(xd); break;
+    case Ffn::asin: v = std::asin(xd); break;
+    case Ffn::acos: v = std::acos(xd); break;
+    case Ffn::atan: v = std::atan(xd); break;
+    case Ffn::abs: v = std::fabs(x); break;
+    case Ffn::round: v = S_round(xd, decimals); break;
+    case Ffn::min:
+    case Ffn::max: v = fold; break;
+    }
+    // Only the functions of one argument can turn a number into none.
+    if (!std::isfinite(v) && std::isfinite(x) && argc == 1)
+      warn(at, std::string(w) + "(" + S_num(x) + ")" + S_gives(v));
     return true;
   }
 
@@ -371,7 +520,7 @@ private:
     std::string s = S_suggest(w, known);
     if (!s.empty()) return "unknown function " + S_q(w) + " (did you mean " + S_q(s) + "?)";
     std::string all;
-    for (const S_fninfo &fn : S_functions) all += std::string(all.empty() ? "" : ", ") + fn.name;
+    for (const S_fninfo &fn : S_functions) (all += all.empty() ? "" : ", ") += fn.name;
     return "unknown function " + S_q(w) + " (the functions are " + all + ")";
   }
 
@@ -421,7 +570,7 @@ private:
 
   bool display() {
     int g = i;
-    f.display = decimalscode(t, len, g);
+    r.display = decimalscode(t, len, g);
     i = g + 1;
     if (i < len && (t[i] == '.' || t[i] == ',')) {
       ++i;
@@ -431,186 +580,26 @@ private:
     if (i < len)
       return fail(i, "unexpected text after the display code: " + S_q(word(i, len - i)) +
                          " (a display code is '>', then '.' or ',' and one digit)");
-    return names_ok();
-  }
-
-  /// Every name read holds a value when it is read: the table's, or one
-  /// that an earlier statement of this formula sets.
-  bool names_ok() {
-    for (int k = 0; k < f.ncode; ++k) {
-      const Finstr &c = f.code[k];
-      if (c.op != Fop::name) continue;
-      bool intable = c.index < static_cast<int>(names.slots.size());
-      if (intable && names.slots[static_cast<size_t>(c.index)].state == Nametable::set) continue;
-      bool before = false, later = false;
-      for (int j = 0; j < f.ncode; ++j)
-        if (f.code[j].op == Fop::setname && f.code[j].index == c.index) (j < k ? before : later) = true;
-      if (before) continue;
-      std::string_view w = word(c.at, c.len);
-      if (intable && names.slots[static_cast<size_t>(c.index)].state == Nametable::failed)
-        return fail(c.at, S_q(w) + " has no value: the formula that sets it failed");
-      if (later) return fail(c.at, S_q(w) + " is used before it is set");
-      std::vector<std::string_view> known;
-      for (const Nametable::Slot &s : names.slots)
-        if (s.state != Nametable::unset) known.push_back(s.name);
-      for (int j = 0; j < k; ++j)
-        if (f.code[j].op == Fop::setname) known.push_back(word(f.code[j].at, f.code[j].len));
-      known.push_back("pi");
-      known.push_back("e");
-      std::string s = S_suggest(w, known);
-      std::string msg = "unknown name " + S_q(w) + ": no formula before this one sets it";
-      if (!s.empty()) msg += " (did you mean " + S_q(s) + "?)";
-      return fail(c.at, msg);
-    }
     return true;
   }
 };
 
-std::string S_num(long double v) {
-  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
-  if (std::isnan(v)) return "NaN";
-  char b[64];
-  std::snprintf(b, sizeof b, "%.6Lg", v);
-  return b;
-}
-
-/// What became of a value that is no number or is infinite, where its
-/// operands were numbers.
-std::string S_gives(long double r) {
-  if (std::isnan(r)) return " gives no number (NaN)";
-  return r > 0 ? " gives Inf" : " gives -Inf";
-}
-
-/// round(x, n): the number that the number text of x with n decimals
-/// shows, so that round agrees with the display codes digit for digit.
-double S_round(double x, int n) {
-  if (!std::isfinite(x)) return x;
-  char b[numtextmax];
-  int k = numtext(b, x, n);
-  double v = 0;
-  std::from_chars(b, b + k, v);
-  return v;
-}
-
 } // namespace
 
-bool parseformula(std::string_view text, const Nametable &names, Formula &f, Formulanote &err) {
-  return S_parser(text, names, f, err).run();
-}
-
-double runformula(const Formula &f, std::string_view text, const Formulabank &bank,
-                  std::vector<Formulanote> &warnings) {
-  Nametable &names = *bank.names;
-  for (int k = 0; k < f.nnew; ++k)
-    names.add(text.substr(static_cast<size_t>(f.newat[k]), static_cast<size_t>(f.newlen[k])));
-  auto warn = [&](int at, std::string msg) { warnings.push_back(Formulanote{at, std::move(msg)}); };
-
-  long double st[formulalen + 2];
-  int sp = 0;
-  double last = 0;
-  for (int k = 0; k < f.ncode; ++k) {
-    const Finstr &c = f.code[k];
-    switch (c.op) {
-    case Fop::num:
-      st[sp++] = c.value;
-      break;
-    case Fop::reg:
-      if (bank.regset && !bank.regset[c.index]) {
-        bank.regset[c.index] = true; // one warning a register, as for \qov
-        warn(c.at, "register " + std::to_string(c.index) + " is read, but no expression has set it (it holds 0)");
-      }
-      st[sp++] = bank.regs[c.index];
-      break;
-    case Fop::name:
-      st[sp++] = names.slots[static_cast<size_t>(c.index)].value;
-      break;
-    case Fop::neg:
-      st[sp - 1] = -st[sp - 1];
-      break;
-    case Fop::add:
-    case Fop::sub:
-    case Fop::mul:
-    case Fop::div:
-    case Fop::pow: {
-      long double b = st[--sp], a = st[sp - 1], r;
-      char sym;
-      switch (c.op) {
-      case Fop::add: r = a + b; sym = '+'; break;
-      case Fop::sub: r = a - b; sym = '-'; break;
-      case Fop::mul: r = a * b; sym = '*'; break;
-      case Fop::div: r = a / b; sym = '/'; break;
-      default: r = std::pow(a, b); sym = '^'; break;
-      }
-      st[sp - 1] = r;
-      if (c.op == Fop::div && b == 0 && !std::isnan(a))
-        warn(c.at, "division by zero: " + S_num(a) + " / 0" + S_gives(r));
-      else if (!std::isfinite(r) && std::isfinite(a) && std::isfinite(b))
-        warn(c.at, S_num(a) + " " + sym + " " + S_num(b) + S_gives(r));
-      break;
-    }
-    case Fop::call: {
-      long double *a = st + sp - c.argc;
-      long double x = a[0], r = 0;
-      bool finite = true;
-      for (int j = 0; j < c.argc; ++j) finite = finite && std::isfinite(a[j]);
-      switch (c.fn) {
-      case Ffn::sqrt: r = std::sqrt(x); break;
-      case Ffn::exp: r = std::exp(x); break;
-      case Ffn::ln: r = std::log(x); break;
-      case Ffn::log10: r = std::log10(x); break;
-      case Ffn::sin: r = std::sin(x); break;
-      case Ffn::cos: r = std::cos(x); break;
-      case Ffn::tan: r = std::tan(x); break;
-      case Ffn::asin: r = std::asin(x); break;
-      case Ffn::acos: r = std::acos(x); break;
-      case Ffn::atan: r = std::atan(x); break;
-      case Ffn::abs: r = std::fabs(x); break;
-      case Ffn::round: r = S_round(static_cast<double>(x), static_cast<int>(c.value)); break;
-      case Ffn::min:
-      case Ffn::max:
-        r = x;
-        for (int j = 1; j < c.argc; ++j) {
-          if (std::isnan(a[j]) || std::isnan(r)) r = NAN;
-          else if (c.fn == Ffn::min ? a[j] < r : a[j] > r) r = a[j];
-        }
-        break;
-      }
-      if (!std::isfinite(r) && finite) {
-        std::string args;
-        for (int j = 0; j < c.argc; ++j) args += (j ? ", " : "") + S_num(a[j]);
-        warn(c.at, std::string(S_fnname(c.fn)) + "(" + args + ")" + S_gives(r));
-      }
-      sp -= c.argc;
-      st[sp++] = r;
-      break;
-    }
-    case Fop::setreg:
-    case Fop::setname: {
-      long double v = st[sp - 1];
-      double d = static_cast<double>(v);
-      if (std::isfinite(v) && !std::isfinite(d))
-        warn(c.at, "the value " + S_num(v) + " is too large for a number and becomes " + (d > 0 ? "Inf" : "-Inf"));
-      if (c.op == Fop::setreg) {
-        bank.regs[c.index] = d;
-        if (bank.regset) bank.regset[c.index] = true;
-      } else {
-        Nametable::Slot &s = names.slots[static_cast<size_t>(c.index)];
-        s.value = d;
-        s.state = Nametable::set;
-      }
-      break;
-    }
-    case Fop::end: {
-      long double v = st[--sp];
-      last = static_cast<double>(v);
-      bool stored = k > 0 && (f.code[k - 1].op == Fop::setname || f.code[k - 1].op == Fop::setreg);
-      if (!stored && std::isfinite(v) && !std::isfinite(last))
-        warn(c.at, "the value " + S_num(v) + " is too large for a number and becomes " + (last > 0 ? "Inf" : "-Inf"));
-      break;
-    }
-    }
+bool evalformula(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err) {
+  r.value = 0;
+  r.shown = false;
+  r.display = 0;
+  r.targetat = -1;
+  r.targetlen = 0;
+  r.warnings.clear();
+  S_eval e(text, bank, r, err);
+  if (!e.run()) {
+    r.warnings.clear(); // about a formula that has no effect
+    return false;
   }
-  return last;
+  e.commit();
+  return true;
 }
 
 std::vector<std::string_view> formulatargets(std::string_view text) {

@@ -1,8 +1,9 @@
 // Formulas: the second language, beside the register language of \qov.
-// A formula is read whole and checked before anything is computed, so a
-// formula either fails without any effect or runs to its end; running it
-// can only warn. Both steps are pure: the register bank and the names are
-// handed in, and messages come back as places in the text.
+// A formula is computed as it is read, in one pass; what it sets is kept
+// aside and stored only when the whole text has been read without fault,
+// so a formula either fails without any effect or takes effect whole.
+// Evaluation is pure: the register bank and the names are handed in, and
+// messages come back as places in the text.
 //
 //   formula   = statement { ";" statement } ( ";" | [ display ] ) ;
 //   statement = [ name "=" ] sum ;
@@ -26,52 +27,26 @@ struct Formulanote {
   std::string msg;
 };
 
-enum class Fop : unsigned char { num, reg, name, neg, add, sub, mul, div, pow, call, setreg, setname, end };
-
-enum class Ffn : unsigned char { sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round };
-
-struct Finstr {
-  Fop op;
-  Ffn fn;             // call
-  unsigned char argc; // call
-  int at;             // where a message about it points; a name starts here
-  int len;            // a name's length
-  int index;          // reg: the register; name, setname: the slot
-  long double value;  // num: the number; round: the decimals
+struct Formulabank {
+  double *regs;     // the register bank: registers 0 to 400 are reachable as r0 to r400
+  bool *regset;     // whether any expression has set each register; nullptr: no warnings about them
+  Filespot *unread; // a register set and not yet read, for its warning; nullptr: not kept
+  Nametable *names;
 };
 
-struct Formula {
-  // Every instruction stands for a character of its own, save the end of
-  // the last statement.
-  Finstr code[formulalen + 2];
-  int ncode = 0;
+struct Formularesult {
+  double value = 0;   // the last statement's, rounded to double
   bool shown = false; // the last statement's value is shown
   int display = 0;    // its decimals code, as the register language's
   int targetat = -1;  // the name that the last statement sets, for the log
   int targetlen = 0;
-  // Names that the table does not hold yet, in the order met: the k-th
-  // takes the slot size() + k, where size() is the table's when parsed.
-  int nnew = 0;
-  int newat[formulalen / 2 + 1];
-  int newlen[formulalen / 2 + 1];
+  /// Division by zero, a function outside its domain, a register never set.
+  std::vector<Formulanote> warnings;
 };
 
-/// Reads and checks a formula against the names as they stand. false,
-/// with the first fault in err, where it cannot be computed.
-bool parseformula(std::string_view text, const Nametable &names, Formula &f, Formulanote &err);
-
-struct Formulabank {
-  double *regs;       // the register bank: registers 0 to 400 are reachable as r0 to r400
-  bool *regset;       // whether any expression has set each register; nullptr: no warnings about them
-  Nametable *names;
-};
-
-/// Runs a formula that parseformula accepted for the same text and table:
-/// stores what it sets and returns the value of its last statement,
-/// rounded to double. Warnings (division by zero, a function outside its
-/// domain, a register never set) are added to warnings.
-double runformula(const Formula &f, std::string_view text, const Formulabank &bank,
-                  std::vector<Formulanote> &warnings);
+/// Computes a formula and stores what it sets. false, with the first fault
+/// in err and nothing stored, where it cannot be computed.
+bool evalformula(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err);
 
 /// The names that a formula sets, found without a full reading: the
 /// targets of its statements (registers, constants and functions left

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct Nametable {
@@ -36,9 +35,9 @@ struct Nametable {
   void restore(const std::vector<Saved> &from);
 
 private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> index;
+  // Open addressing over the slots: every name of a formula is looked up
+  // here, so the table is a plain array of slot numbers (-1 for none), a
+  // power of two long and at most half full.
+  std::vector<int> index;
+  size_t probe(std::string_view name) const;
 };

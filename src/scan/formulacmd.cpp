@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calc/formula.h"
 #include "calc/numtext.h"
@@ -91,7 +90,7 @@ void qovfcommand(Reader &src) {
     }
   }
   std::string_view t(text, static_cast<size_t>(n));
-  Formula f;
+  Formularesult f;
   Formulanote err;
   if (!ended) {
     S_failed(t, Formulanote{-S_lead, "the file ends inside '\\qovf{': its closing brace is missing"});
@@ -101,18 +100,14 @@ void qovfcommand(Reader &src) {
     S_failed(t, Formulanote{-S_lead, "the formula is longer than " + std::to_string(formulalen) + " characters"});
     return;
   }
-  if (!parseformula(t, qovnames, f, err)) {
+  if (!evalformula(t, Formulabank{qovout, regset, unread, &qovnames}, f, err)) {
     S_failed(t, err);
     return;
   }
-  std::vector<Formulanote> warnings;
-  double v = runformula(f, t, Formulabank{qovout, regset, &qovnames}, warnings);
-  for (const Formulanote &w : warnings) diagnose(Level::warning, S_at(w.at), w.msg);
-  for (int k = 0; k < f.ncode; ++k)
-    if (f.code[k].op == Fop::reg) unread[f.code[k].index].file = -1; // read, so not set in vain
+  for (const Formulanote &w : f.warnings) diagnose(Level::warning, S_at(w.at), w.msg);
   std::string_view name = f.targetat >= 0 ? t.substr(static_cast<size_t>(f.targetat), static_cast<size_t>(f.targetlen))
                                           : std::string_view();
-  S_logline(argcount - 1, t, name, v, f.shown ? "f>" : "f=");
-  if (f.shown) qovfilevalue(v, f.display);
+  S_logline(argcount - 1, t, name, f.value, f.shown ? "f>" : "f=");
+  if (f.shown) qovfilevalue(f.value, f.display);
   else qovfileempty();
 }

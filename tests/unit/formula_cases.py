@@ -11,7 +11,9 @@ A formula of the four operations and whole powers stays a fraction, exact,
 so its expected value is the correctly rounded double; zembu computes at
 extended precision and rounds once, so it may differ by one unit in the last
 place at most. Functions and other powers are computed by Python's math in
-double precision, and are allowed four units. Where Python raises (a division
+double precision, and are allowed four units: zembu computes sine and cosine
+at extended precision, and its arguments of the double-precision functions
+may differ from Python's by their own rounding. Where Python raises (a division
 by zero, a logarithm of zero) or its double-precision pi makes the answer
 meaningless (sin(pi)), the case states its value itself.
 
@@ -103,7 +105,7 @@ CASES = [
     ("exp(-745)", None, ""),
     ("exp(-1000)", None, ""),
     ("exp(709)", None, ""),
-    ("exp(710)", INF, "the value 2.23399e+308 is too large for a number and becomes Inf"),
+    ("exp(710)", INF, "exp(710) gives Inf"),
     ("exp(1E6)", INF, "exp(1e+06) gives Inf"),
     ("ln(e)", None, ""),
     ("ln(1)", None, ""),
@@ -181,7 +183,7 @@ CASES = [
     ("0 ^ -1", INF, "0 ^ -1 gives Inf"),
     ("(-8) ^ (1/3)", NAN, "-8 ^ 0.333333 gives no number (NaN)"),
     ("0 ^ 0", None, ""),
-    ("2 ^ 1024", INF, "the value 1.79769e+308 is too large for a number and becomes Inf"),
+    ("2 ^ 1024", INF, "2 ^ 1024 gives Inf"),
     ("1E308 * 10", INF, "the value 1e+309 is too large for a number and becomes Inf"),
     ("1E999 - 1E999", NAN, ""),
     ("1 / 0 + sqrt(-1)", NAN, "division by zero: 1 / 0 gives Inf | sqrt(-1) gives no number (NaN)"),

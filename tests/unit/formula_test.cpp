@@ -52,19 +52,28 @@ protected:
     return i < 0 ? Nametable::unset : names.slots[static_cast<size_t>(i)].state;
   }
 
-  /// Parses and runs a formula that must be accepted; the warnings joined.
-  double run(const std::string &text, std::string *warnings = nullptr, Formula *out = nullptr) {
-    Formula f;
+  Formulabank bank() { return Formulabank{regs, regset, unread, &names}; }
+  Filespot unread[nregisters];
+
+  /// Computes a formula that must be accepted; the warnings joined.
+  double run(const std::string &text, std::string *warnings = nullptr, Formularesult *out = nullptr) {
+    Formularesult r;
     Formulanote err;
-    EXPECT_TRUE(parseformula(text, names, f, err)) << text << ": " << err.at << " " << err.msg;
-    std::vector<Formulanote> w;
-    double v = runformula(f, text, Formulabank{regs, regset, &names}, w);
+    EXPECT_TRUE(evalformula(text, bank(), r, err)) << text << ": " << err.at << " " << err.msg;
     if (warnings) {
       warnings->clear();
-      for (const Formulanote &n : w) *warnings += (warnings->empty() ? "" : " | ") + n.msg;
+      for (const Formulanote &n : r.warnings) *warnings += (warnings->empty() ? "" : " | ") + n.msg;
     }
-    if (out) *out = f;
-    return v;
+    if (out) *out = r;
+    return r.value;
+  }
+  /// A formula that must fail: its fault.
+  Formulanote failure(const std::string &text) {
+    Formularesult r;
+    Formulanote err;
+    EXPECT_FALSE(evalformula(text, bank(), r, err)) << text;
+    EXPECT_TRUE(r.warnings.empty()) << text << ": no warnings about a formula without effect";
+    return err;
   }
 };
 
@@ -131,7 +140,7 @@ TEST_F(Formulas, Errors) {
       {"_x = 1", 0, "unexpected character '_'"},
       {"(1, 2)", 2, "',' separates the arguments of a function, and stands outside any here"},
       {"1 + 2 = x", 6, "'=' may only follow the name that a statement sets, at its start"},
-      {"a = b = 3", 6, "'=' may only follow the name that a statement sets, at its start"},
+      {"a = L = 3", 6, "'=' may only follow the name that a statement sets, at its start"},
       {"\\pi * 2", 0, "'\\pi' is a TeX command: write names in a formula without a backslash"},
       {"2\\pi", 1, "'\\pi' is a TeX command: write names in a formula without a backslash"},
       {"2 \xcf\x80", 2, "write pi for '\xcf\x80'"},
@@ -177,13 +186,11 @@ TEST_F(Formulas, Errors) {
       {"round(2.5, 9)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
       {"round(2.5, 1.5)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
       {"round(2.5, 1 + 1)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
-      {"round(2.5, -1)", 12, "the decimals of 'round' must be written as a whole number from 0 to 8"},
+      {"round(2.5, -1)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
   };
   for (const Case &c : cases) {
     const size_t before = names.slots.size();
-    Formula f;
-    Formulanote err;
-    EXPECT_FALSE(parseformula(c.text, names, f, err)) << c.text;
+    Formulanote err = failure(c.text);
     EXPECT_EQ(err.at, c.at) << c.text;
     EXPECT_EQ(err.msg, c.msg) << c.text;
     EXPECT_EQ(names.slots.size(), before) << c.text << ": a failed formula adds no name";
@@ -217,7 +224,7 @@ TEST_F(Formulas, ShownValueAndDisplayCode) {
       {"\n  x\n =\n 2\n", true, 0, "x"},
   };
   for (const Case &c : cases) {
-    Formula f;
+    Formularesult f;
     run(c.text, nullptr, &f);
     EXPECT_EQ(f.shown, c.shown) << c.text;
     EXPECT_EQ(f.display, c.display) << c.text;
@@ -266,12 +273,25 @@ TEST_F(Formulas, RegisterNeverSetIsToldOnce) {
 }
 
 TEST_F(Formulas, FailedFormulaHasNoEffect) {
-  // Checked whole before it runs: the first statement is not stored either.
-  Formula f;
-  Formulanote err;
-  EXPECT_FALSE(parseformula("a = 5; r5 = 1; b = zz", names, f, err));
+  // Read whole before anything is stored: the first statements are not
+  // stored either, and the register read is not told, nor taken as read.
+  unread[8] = Filespot{0, 42};
+  failure("a = 5; r5 = 1; b = r7 + r8 / 0 + zz");
   EXPECT_EQ(state("a"), Nametable::unset);
+  EXPECT_EQ(names.find("b"), -1);
   EXPECT_EQ(regs[5], 0);
+  EXPECT_FALSE(regset[5]);
+  EXPECT_FALSE(regset[7]);
+  EXPECT_EQ(unread[8].file, 0);
+  // The same formula, whole, takes effect.
+  std::string w;
+  run("a = 5; r5 = 1; b = r7 + r8 / 1", &w);
+  EXPECT_EQ(value("a"), 5);
+  EXPECT_EQ(regs[5], 1);
+  EXPECT_TRUE(regset[5] && regset[7]);
+  EXPECT_EQ(unread[8].file, -1) << "a register read is no longer set in vain";
+  EXPECT_EQ(w, "register 7 is read, but no expression has set it (it holds 0) | "
+               "register 8 is read, but no expression has set it (it holds 0)");
 }
 
 TEST_F(Formulas, TargetsOfAFailedFormula) {
@@ -298,9 +318,8 @@ TEST_F(Formulas, TabularxPassRestoresNames) {
   names.restore(saved);
   EXPECT_EQ(value("a"), 1);
   EXPECT_EQ(state("b"), Nametable::unset);
-  Formula f;
-  Formulanote err;
-  EXPECT_FALSE(parseformula("b", names, f, err)) << "b holds no value in the next pass until it is set again";
+  EXPECT_EQ(failure("b").msg, "unknown name 'b': no formula before this one sets it")
+      << "b holds no value in the next pass until it is set again";
   EXPECT_EQ(run("b = a + 1"), 2);
 }
 
