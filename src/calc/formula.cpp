@@ -158,7 +158,8 @@ public:
       : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err) {}
 
   bool run() {
-    if (len > formulalen) return fail(formulalen, "the formula is longer than " + std::to_string(formulalen) + " characters");
+    if (len > formulalen)
+      return fail(formulalen, "the formula is longer than " + std::to_string(formulalen) + " characters");
     skip();
     if (i == len) return fail(i, "the formula is empty");
     for (;;) {
@@ -276,7 +277,8 @@ private:
   }
 
   static std::string S_range(std::string_view w) {
-    return "register " + std::string(w.substr(1)) + " is out of range (r0 to r" + std::to_string(lastnamedregister) + ")";
+    return "register " + std::string(w.substr(1)) + " is out of range (r0 to r" +
+           std::to_string(lastnamedregister) + ")";
   }
 
   /// Warns where an operation on numbers gave none or an infinite one.
@@ -320,7 +322,8 @@ private:
       case '-': res = v - b; break;
       case '*': res = v * b; break;
       case '/': res = v / b; break;
-      default: res = std::pow(static_cast<double>(v), static_cast<double>(b)); break; // in double, as the register language
+      // in double, as the register language computes it
+      default: res = std::pow(static_cast<double>(v), static_cast<double>(b)); break;
       }
       checkop(at, c, v, b, res);
       v = res;
@@ -356,7 +359,8 @@ private:
   /// What stands where a ')' should: the '(' at open is never closed,
   /// unless the text goes on with what cannot follow a value.
   bool close(int open) {
-    if (i < len && t[i] == ',') return fail(i, "',' separates the arguments of a function, and stands outside any here");
+    if (i < len && t[i] == ',')
+      return fail(i, "',' separates the arguments of a function, and stands outside any here");
     if (i == len || t[i] == ';' || t[i] == '>') return fail(open, "'(' is never closed: a ')' is missing");
     return after();
   }
@@ -470,9 +474,9 @@ private:
       return close(open);
     }
     if (argc < fn->minargs || argc > fn->maxargs) {
-      std::string want = fn->minargs == fn->maxargs ? std::to_string(fn->minargs)
-                         : fn->maxargs == formulalen ? "at least " + std::to_string(fn->minargs)
-                                                     : std::to_string(fn->minargs) + " or " + std::to_string(fn->maxargs);
+      std::string want = std::to_string(fn->minargs);
+      if (fn->maxargs == formulalen) want = "at least " + want;
+      else if (fn->maxargs != fn->minargs) want += " or " + std::to_string(fn->maxargs);
       return fail(at, S_q(w) + " takes " + want + (want == "1" ? " argument" : " arguments") + ", not " +
                           std::to_string(argc));
     }
@@ -527,7 +531,8 @@ private:
   /// Whether a TeX command, written out of habit, stands at i.
   bool texcommand() const { return i + 1 < len && t[i] == '\\' && S_letter(t[i + 1]); }
   bool failtex() {
-    return fail(i, S_q(word(i, nameend(i + 1) - i)) + " is a TeX command: write names in a formula without a backslash");
+    return fail(i, S_q(word(i, nameend(i + 1) - i)) +
+                       " is a TeX command: write names in a formula without a backslash");
   }
 
   /// A character that is no part of the language, at i: a whole UTF-8
@@ -549,7 +554,8 @@ private:
   /// A value is missing at i.
   bool missing() {
     if (texcommand()) return failtex();
-    if (i < len && !std::strchr("+-*/^()=;>,", t[i]) && !S_blank(t[i])) return failchar();
+    // strchr finds the terminator for a NUL, which is no sign of the language
+    if (i < len && (t[i] == '\0' || !std::strchr("+-*/^()=;>,", t[i])) && !S_blank(t[i])) return failchar();
     int p = i - 1;
     while (p >= 0 && S_blank(t[p])) --p;
     if (p >= 0) return fail(i, "a value is missing after " + S_q(word(p, 1)));

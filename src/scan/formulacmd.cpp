@@ -29,8 +29,7 @@ void S_logline(int number, std::string_view text, std::string_view name, double 
   p += text.size();
   std::memcpy(p, "}-> ", 4);
   p += 4;
-  std::memcpy(p, name.data(), name.size());
-  p += name.size();
+  for (char c : name) *p++ = c; // an empty name may have no data at all
   *p++ = ':';
   *p++ = '=';
   p += numtext(p, v, 6);
@@ -47,7 +46,8 @@ void S_failed(std::string_view text, const Formulanote &err) {
   if (!inrepeatpass()) diagnose(Level::error, S_at(err.at), err.msg);
   ++failedformulas;
   // A later formula that reads these names is told why they hold nothing.
-  for (std::string_view name : formulatargets(text)) qovnames.slots[static_cast<size_t>(qovnames.add(name))].state = Nametable::failed;
+  for (std::string_view name : formulatargets(text))
+    qovnames.slots[static_cast<size_t>(qovnames.add(name))].state = Nametable::failed;
   S_logline(argcount - 1, text, "", NAN, "f!");
   console.puts("\n> Error: > Error in expression ");
   console.putint(argcount);

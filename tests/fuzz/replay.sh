@@ -27,8 +27,8 @@ for dir in "${dirs[@]}"; do
     status=$?
     why=""
     case $status in
-    0) grep -q "^> calculated [0-9]* expressions output written to 'paper.qov'.$" "$work/stdout" ||
-         why="status 0 without the closing line" ;;
+    0|1) grep -q "^> calculated [0-9]* expressions output written to 'paper.qov'.$" "$work/stdout" ||
+         why="status $status without the closing line" ;;
     2|3|4) grep -q 'Error' "$work/stdout" || why="status $status without an error message" ;;
     124) why="no end within 20 seconds" ;;
     *) why="status $status" ;;
@@ -41,8 +41,9 @@ for dir in "${dirs[@]}"; do
         END { exit bad || expect }' "$work/stderr"; then
       why="text on standard error that is no diagnostic"
     fi
+    # A run that finished with status 1 did so for a formula that failed.
     case $status in
-    2|3|4) [ -z "$why" ] && ! grep -q ': error: ' "$work/stderr" && why="status $status without an error on standard error" ;;
+    1|2|3|4) [ -z "$why" ] && ! grep -q ': error: ' "$work/stderr" && why="status $status without an error on standard error" ;;
     esac
     # Whatever the outcome, the log and the output file begin with their headers.
     if [ -z "$why" ]; then

@@ -101,7 +101,7 @@ TEST_F(Formulas, Errors) {
   names.slots[static_cast<size_t>(names.add("bad"))].state = Nametable::failed;
   names.add("gone");
   struct Case {
-    const char *text;
+    std::string_view text;
     int at;
     const char *msg;
   };
@@ -138,6 +138,8 @@ TEST_F(Formulas, Errors) {
       {"1 # 2", 2, "unexpected character '#'"},
       {"#", 0, "unexpected character '#'"},
       {"_x = 1", 0, "unexpected character '_'"},
+      {std::string_view("1 + \0 2", 7), 4, "unexpected character '?'"},
+      {"1 + \xff", 4, "unexpected character '\xff'"},
       {"(1, 2)", 2, "',' separates the arguments of a function, and stands outside any here"},
       {"1 + 2 = x", 6, "'=' may only follow the name that a statement sets, at its start"},
       {"a = L = 3", 6, "'=' may only follow the name that a statement sets, at its start"},
@@ -190,7 +192,7 @@ TEST_F(Formulas, Errors) {
   };
   for (const Case &c : cases) {
     const size_t before = names.slots.size();
-    Formulanote err = failure(c.text);
+    Formulanote err = failure(std::string(c.text));
     EXPECT_EQ(err.at, c.at) << c.text;
     EXPECT_EQ(err.msg, c.msg) << c.text;
     EXPECT_EQ(names.slots.size(), before) << c.text << ": a failed formula adds no name";
