@@ -165,7 +165,6 @@ public:
     for (;;) {
       stmt = i;
       if (!statement()) return false;
-      skip();
       if (i == len) {
         r.shown = true;
         return true;
@@ -234,6 +233,8 @@ private:
     return false;
   }
   void warn(int at, std::string msg) { r.warnings.push_back(Formulanote{at, std::move(msg)}); }
+  /// Blanks are passed over after every token, so that each step of the
+  /// reading starts on the next one.
   void skip() {
     while (i < len && S_blank(t[i])) ++i;
   }
@@ -253,17 +254,21 @@ private:
         target = i;
         tlen = e - i;
         i = k + 1;
+        skip();
       }
     }
     r.targetat = target;
     r.targetlen = tlen;
-    int reg = -1;
+    int reg = -1, slot = -1;
     if (target >= 0) {
       std::string_view w = word(target, tlen);
       long double c;
-      if (S_constant(w, c)) return fail(target, S_q(w) + " is a constant and cannot be set");
-      if (S_function(w)) return fail(target, S_q(w) + " is a function and cannot be set");
-      if (S_register(w, reg) && reg > lastnamedregister) return fail(target, S_range(w));
+      if (S_register(w, reg)) {
+        if (reg > lastnamedregister) return fail(target, S_range(w));
+      } else if ((slot = names.find(w)) < 0) { // no constant or function is ever in the table
+        if (S_constant(w, c)) return fail(target, S_q(w) + " is a constant and cannot be set");
+        if (S_function(w)) return fail(target, S_q(w) + " is a function and cannot be set");
+      }
     }
     long double v;
     if (!sum(v)) return false;
@@ -272,7 +277,7 @@ private:
       warn(target >= 0 ? target : stmt,
            "the value " + S_num(v) + " is too large for a number and becomes " + (d > 0 ? "Inf" : "-Inf"));
     r.value = d;
-    if (target >= 0) stores[nstores++] = Store{reg, reg >= 0 ? -1 : names.find(word(target, tlen)), target, tlen, d};
+    if (target >= 0) stores[nstores++] = Store{reg, slot, target, tlen, d};
     return true;
   }
 
@@ -299,21 +304,21 @@ private:
   /// itself a power (2^3^2 is 2^9); the others read theirs one level up,
   /// so that they group to the left.
   bool value(int minprec, long double &v) {
-    skip();
     if (i < len && (t[i] == '-' || t[i] == '+')) {
       int at = i++;
+      skip();
       if (!value(3, v)) return false;
       if (t[at] == '-') v = -v;
     } else if (!primary(v)) {
       return false;
     }
     for (;;) {
-      skip();
       if (i == len) return true;
       char c = t[i];
       int prec = c == '+' || c == '-' ? 1 : c == '*' || c == '/' ? 2 : c == '^' ? 4 : 0;
       if (prec == 0 || prec < minprec) return true;
       int at = i++;
+      skip();
       long double b;
       if (!value(c == '^' ? 3 : prec + 1, b)) return false;
       long double res;
@@ -333,21 +338,22 @@ private:
   bool sum(long double &v) { return value(1, v); }
 
   bool primary(long double &v) {
-    skip();
     if (i == len) return missing();
     char c = t[i];
     if (isdigitchar(c) || (c == '.' && i + 1 < len && isdigitchar(t[i + 1]))) {
       int used;
       v = readliteral(t, i, len, &used);
       i = used;
+      skip();
       return true;
     }
     if (c == '(') {
       int open = i++;
-      if (!sum(v)) return false;
       skip();
+      if (!sum(v)) return false;
       if (i < len && t[i] == ')') {
         ++i;
+        skip();
         return true;
       }
       return close(open);
@@ -373,8 +379,6 @@ private:
     skip();
     if (i < len && t[i] == '(') return call(at, w, v);
     int reg;
-    if (S_function(w)) return fail(at, S_q(w) + " is a function: write " + std::string(w) + "(...)");
-    if (S_constant(w, v)) return true;
     if (S_register(w, reg)) {
       if (reg > lastnamedregister) return fail(at, S_range(w));
       return readregister(at, reg, v);
@@ -397,8 +401,8 @@ private:
     return true;
   }
 
-  /// A name holds a value when it is read: one that an earlier statement
-  /// of this formula set, or the table's.
+  /// The value of a name: one that an earlier statement of this formula
+  /// set, the table's, or a constant's.
   bool readname(int at, std::string_view w, long double &v) {
     int s = names.find(w);
     for (int k = nstores - 1; k >= 0; --k) {
@@ -411,6 +415,11 @@ private:
     if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::set) {
       v = names.slots[static_cast<size_t>(s)].value;
       return true;
+    }
+    // No constant or function is ever in the table: they are tried after it.
+    if (s < 0) {
+      if (S_constant(w, v)) return true;
+      if (S_function(w)) return fail(at, S_q(w) + " is a function: write " + std::string(w) + "(...)");
     }
     if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::failed)
       return fail(at, S_q(w) + " has no value: the formula that sets it failed");
@@ -462,13 +471,13 @@ private:
         secondat = argat;
         plain = plainnumber(argat, i);
       }
-      skip();
       if (i < len && t[i] == ',') {
         ++i;
         continue;
       }
       if (i < len && t[i] == ')') {
         ++i;
+        skip();
         break;
       }
       return close(open);
