@@ -15,6 +15,7 @@ double qovlastvalue;
 int failedcount;
 bool silent;
 std::vector<std::string> verbatimnames;
+Nametable qovnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
 
@@ -37,6 +38,7 @@ void resetstate() {
   failedcount = 0;
   setsilent(false);
   verbatimnames.clear();
+  qovnames.clear();
   muscanstack.clear();
   scanchain.clear();
   filenames.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/nametable.h"
 #include "common/writer.h"
 
 constexpr int nregisters = 402;
@@ -14,6 +15,7 @@ constexpr int defaultregister = 399;
 constexpr int lastnamedregister = 400;
 constexpr int namelen = 19;    // umname holds at most this many characters
 constexpr int exprlen = 99;    // a \qov argument holds at most this many characters
+constexpr int formulalen = 255; // a \qovf argument holds at most this many characters
 constexpr int filenamelen = 259; // longest file name the program opens
 constexpr int ionlylen = 1023; // longest \includeonly list
 
@@ -40,10 +42,13 @@ extern std::vector<std::string> verbatimnames;
 /// The accumulator of the last evaluation, rounded to double; the log shows it
 /// for an expression that names no register to show.
 extern double qovlastvalue;
+/// The values that formulas name, beside the register bank.
+extern Nametable qovnames;
 
 /// The saved state of one tabularx environment whose passes are under way.
 struct Muscan {
   double muscansave[nregisters];
+  std::vector<Nametable::Saved> namesave;
   int muscancount;
   int64_t muscanpointer; // reader offset just after \begin{tabularx}
   int muscanint;         // passes finished: 0, 1 or 2

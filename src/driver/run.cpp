@@ -44,9 +44,10 @@ constexpr char S_usage[] = "Usage: zembu [-W] [-q] [--] texfile\n";
 void S_help() {
   console.puts(S_usage);
   console.puts(
-      "Computes the values of the \\qov{...} expressions in a LaTeX document that\n"
-      "loads the zembu package: reads texfile (.tex may be left out) and every file\n"
-      "it includes, and writes texfile.qov for the package and the log texfile.qog.\n"
+      "Computes the values of the \\qovf{...} formulas and \\qov{...} expressions in\n"
+      "a LaTeX document that loads the zembu package: reads texfile (.tex may be left\n"
+      "out) and every file it includes, and writes texfile.qov for the package and\n"
+      "the log texfile.qog.\n"
       "\n"
       "Options (before the file name):\n"
       "  -W         warnings fail the run: exit status 1, everything written whole\n"
@@ -57,7 +58,7 @@ void S_help() {
       "\n"
       "Exit status:\n"
       "  0  success\n"
-      "  1  finished, but an expression failed (or warnings, under -W)\n"
+      "  1  finished, but a formula or an expression failed (or warnings, under -W)\n"
       "  2  a usage error, a file that cannot be opened, read or written\n"
       "  3  an expression that cannot be evaluated\n"
       "  4  the document does not load the package, a verbatim environment not\n"
@@ -67,7 +68,7 @@ void S_help() {
       "FILE:LINE:COLUMN: error: MESSAGE. After an error zembu waits for a key;\n"
       "in scripts run it with </dev/null.\n"
       "\n"
-      "The expression language: man zembu. The LaTeX side: texdoc zembu.\n");
+      "Formulas and expressions: man zembu. The LaTeX side: texdoc zembu.\n");
 }
 
 /// Reads the options before the file name; returns the index of the file

@@ -24,6 +24,7 @@ void multiscan(char step, Reader &src) {
     }
     Muscan &m = muscanstack.emplace_back();
     std::memcpy(m.muscansave, qovout, sizeof qovout);
+    qovnames.save(m.namesave);
     m.muscancount = argcount;
     m.muscanpointer = src.tell();
     m.muscanint = 0;
@@ -40,6 +41,7 @@ void multiscan(char step, Reader &src) {
     return;
   }
   std::memcpy(qovout, m.muscansave, sizeof qovout);
+  qovnames.restore(m.namesave);
   argcount = m.muscancount;
   if (!src.seek(m.muscanpointer)) {
     diagnose(Level::error, here, "cannot read the tabularx body again: " + std::string(std::strerror(errno)));

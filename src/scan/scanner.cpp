@@ -12,6 +12,7 @@
 #include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
+#include "scan/formulacmd.h"
 #include "scan/include.h"
 #include "scan/verbatim.h"
 
@@ -211,8 +212,9 @@ void qovmain(Reader &src) {
     }
     if (src.get() != 'o' || src.get() != 'v') continue;
     c = src.get();
-    if (c == 'v') qovverbatim(src);
-    else if (c == '{') S_expression(src);
+    if (c == '{') S_expression(src);
+    else if (c == 'v') qovverbatim(src);
+    else if (c == 'f') qovfcommand(src);
   }
 
   // A tabularx environment begun in this file and not ended here can never

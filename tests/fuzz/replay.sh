@@ -43,8 +43,9 @@ for dir in "${dirs[@]}"; do
         END { exit bad || expect }' "$work/stderr"; then
       why="text on standard error that is no diagnostic"
     fi
+    # A run that finished with status 1 did so for a formula that failed.
     case $status in
-    2|3|4) [ -z "$why" ] && ! grep -q ': error: ' "$work/stderr" && why="status $status without an error on standard error" ;;
+    1|2|3|4) [ -z "$why" ] && ! grep -q ': error: ' "$work/stderr" && why="status $status without an error on standard error" ;;
     esac
     # Whatever the outcome, the log and the output file begin with their headers.
     if [ -z "$why" ]; then

@@ -1,0 +1,57 @@
+// Formulas: the second language, beside the register language of \qov.
+// A formula is computed as it is read, in one pass; what it sets is kept
+// aside and stored only when the whole text has been read without fault,
+// so a formula either fails without any effect or takes effect whole.
+// Evaluation is pure: the register bank and the names are handed in, and
+// messages come back as places in the text.
+//
+//   formula   = statement { ";" statement } ( ";" | [ display ] ) ;
+//   statement = [ name "=" ] sum ;
+//   sum       = product { ( "+" | "-" ) product } ;
+//   product   = unary { ( "*" | "/" ) unary } ;
+//   unary     = ( "-" | "+" ) unary | power ;
+//   power     = primary [ "^" unary ] ;
+//   primary   = number | name | name "(" sum { "," sum } ")" | "(" sum ")" ;
+//   display   = ">" [ ( "." | "," ) [ digit ] ] ;
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/nametable.h"
+#include "common/state.h"
+
+/// A message about the character at offset at of a formula's text.
+struct Formulanote {
+  int at = 0;
+  std::string msg;
+};
+
+struct Formulabank {
+  double *regs;     // the register bank: registers 0 to 400 are reachable as r0 to r400
+  bool *regset;     // whether any expression has set each register; nullptr: no warnings about them
+  Filespot *unread; // a register set and not yet read, for its warning; nullptr: not kept
+  Nametable *names;
+};
+
+struct Formularesult {
+  double value = 0;   // the last statement's, rounded to double
+  bool shown = false; // the last statement's value is shown
+  int display = 0;    // its decimals code, as the register language's
+  int targetat = -1;  // the name that the last statement sets, for the log
+  int targetlen = 0;
+  /// Division by zero, a function outside its domain, a register never set.
+  std::vector<Formulanote> warnings;
+};
+
+/// Computes a formula and stores what it sets. false, with the first fault
+/// in err and nothing stored, where it cannot be computed.
+bool evalformula(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err);
+
+/// The names that a formula sets, found without a full reading: the
+/// targets of its statements (registers, constants and functions left
+/// out), so that a failed formula can mark them.
+std::vector<std::string_view> formulatargets(std::string_view text);
+
+/// The restricted Damerau-Levenshtein distance of two names.
+int namedistance(std::string_view a, std::string_view b);

@@ -1,0 +1,68 @@
+#include "common/nametable.h"
+
+#include <cstdint>
+
+namespace {
+uint64_t S_hash(std::string_view s) { // FNV-1a
+  uint64_t h = 14695981039346656037u;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211u;
+  return h;
+}
+} // namespace
+
+/// The place in index of the name, or of the free entry where it would go.
+size_t Nametable::probe(std::string_view name) const {
+  const size_t mask = index.size() - 1;
+  for (size_t k = S_hash(name) & mask;; k = (k + 1) & mask) {
+    int s = index[k];
+    if (s < 0) return k;
+    const std::string &n = slots[static_cast<size_t>(s)].name;
+    if (n.size() != name.size()) continue;
+    // Names are short: a loop beats a call of memcmp.
+    size_t j = 0;
+    while (j < n.size() && n[j] == name[j]) ++j;
+    if (j == n.size()) return k;
+  }
+}
+
+int Nametable::find(std::string_view name) const {
+  if (index.empty()) return -1;
+  return index[probe(name)];
+}
+
+int Nametable::add(std::string_view name) {
+  int i = find(name);
+  if (i >= 0) return i;
+  i = static_cast<int>(slots.size());
+  slots.push_back(Slot{std::string(name), 0, unset});
+  if (2 * slots.size() > index.size()) {
+    index.assign(index.empty() ? 64 : 2 * index.size(), -1);
+    for (size_t s = 0; s < slots.size(); ++s) index[probe(slots[s].name)] = static_cast<int>(s);
+  } else {
+    index[probe(name)] = i;
+  }
+  return i;
+}
+
+void Nametable::clear() {
+  slots.clear();
+  index.clear();
+}
+
+void Nametable::save(std::vector<Saved> &to) const {
+  to.clear();
+  to.reserve(slots.size());
+  for (const Slot &s : slots) to.push_back(Saved{s.value, s.state});
+}
+
+void Nametable::restore(const std::vector<Saved> &from) {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (i < from.size()) {
+      slots[i].value = from[i].value;
+      slots[i].state = from[i].state;
+    } else {
+      slots[i].value = 0;
+      slots[i].state = unset;
+    }
+  }
+}

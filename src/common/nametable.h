@@ -1,0 +1,43 @@
+// The named values of formulas, beside the register bank. A name keeps its
+// slot for the whole run once it has been met; what a tabularx pass puts
+// back is the value and the state of each slot.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Nametable {
+  enum State : unsigned char {
+    unset,  // met, but holds no value (or no longer, after a tabularx pass)
+    set,
+    failed, // the last formula that was to set it failed
+  };
+  struct Slot {
+    std::string name;
+    double value = 0;
+    State state = unset;
+  };
+  struct Saved {
+    double value;
+    State state;
+  };
+
+  std::vector<Slot> slots; // in the order in which the names were first met
+
+  /// The slot of a name, or -1.
+  int find(std::string_view name) const;
+  /// The slot of a name, made (unset) where there is none yet.
+  int add(std::string_view name);
+  void clear();
+  /// What a tabularx pass restores: a slot made after the save is unset again.
+  void save(std::vector<Saved> &to) const;
+  void restore(const std::vector<Saved> &from);
+
+private:
+  // Open addressing over the slots: every name of a formula is looked up
+  // here, so the table is a plain array of slot numbers (-1 for none), a
+  // power of two long and at most half full.
+  std::vector<int> index;
+  size_t probe(std::string_view name) const;
+};
