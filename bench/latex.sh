@@ -117,6 +117,7 @@ timed() {
 
 # the fastest of the runs: other work on the machine only ever adds time
 fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 results=$out/latex-results.tsv
 printf 'values\trun\tqov_wall_s\tqov_cpu_s\tplain_wall_s\tplain_cpu_s\n' >"$results"
@@ -137,7 +138,7 @@ for n in $sizes; do
     pdftotext "$p.pdf" "$p.txt"
     cmp -s "$q.txt" "$p.txt" ||
         { say "latex.sh: the $n values do not typeset as the plain numbers do"; diff "$q.txt" "$p.txt" | head >&2; exit 1; }
-    qw=() qc=() pw=() pc=()
+    qw=() qc=() pw=() pc=() ratios=() extras=()
     for ((i = 1; i <= runs; i++)); do
         # the two alternate, the plain one first on even runs
         if ((i % 2)); then order="qov plain"; else order="plain qov"; fi
@@ -146,33 +147,38 @@ for n in $sizes; do
             if [ "$kind" = qov ]; then qw+=("$w") qc+=("$c"); else pw+=("$w") pc+=("$c"); fi
         done
         printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$i" "${qw[-1]}" "${qc[-1]}" "${pw[-1]}" "${pc[-1]}" >>"$results"
+        # the two runs of a pair saw much the same machine
+        ratios+=("$(awk -v q="${qc[-1]}" -v p="${pc[-1]}" 'BEGIN { print q / p }')")
+        extras+=("$(awk -v q="${qc[-1]}" -v p="${pc[-1]}" -v n="$n" 'BEGIN { print (q - p) / n * 1e6 }')")
     done
-    rows+=("$n $(fastest "${qw[@]}") $(fastest "${pw[@]}") $(fastest "${qc[@]}") $(fastest "${pc[@]}")")
+    rows+=("$n $(fastest "${qw[@]}") $(fastest "${pw[@]}") $(fastest "${qc[@]}") $(fastest "${pc[@]}") $(median "${ratios[@]}") $(median "${extras[@]}")")
 done
 
 # The table, and the targets on CPU time: pdflatex runs on one core, and
-# its CPU time varies much less than its wall time on a busy machine.
-# Linear means a constant cost per value: the time the values add to the
-# plain document, per value, must not grow from the second largest N to
-# the largest (it even falls a little, as the cost of loading the package
-# is spread over more values; a package that is quadratic in the values
-# adds 2.6 times as much per value at 16,000 as at 4,000).
+# its CPU time varies much less than its wall time on a busy machine.  The
+# ratio and the time per value are medians over the pairs of runs, which
+# cancels much of what the rest of the machine does.  Linear means a constant
+# cost per value: the time the values add to the plain document, per value,
+# must not grow from the second largest N to the largest (it even falls a
+# little, as the cost of loading the package is spread over more values; a
+# package that is quadratic in the values adds 2.6 times as much per value at
+# 16,000 as at 4,000).
 printf '%s\n' "${rows[@]}" | awk -v check="$check" '
-    { n[NR] = $1; qw[NR] = $2; pw[NR] = $3; qc[NR] = $4; pc[NR] = $5
-      r[NR] = qc[NR] / pc[NR]; per[NR] = (qc[NR] - pc[NR]) / n[NR] * 1e6 }
+    { n[NR] = $1; qw[NR] = $2; pw[NR] = $3; qc[NR] = $4; pc[NR] = $5; r[NR] = $6; per[NR] = $7 }
     END {
-        printf "\n%8s  %12s  %12s  %6s  %11s  %11s  %6s  %10s\n", "values", "zembu wall s",
-            "plain wall s", "ratio", "zembu cpu s", "plain cpu s", "ratio", "us/value"
+        printf "\n%8s  %12s  %12s  %11s  %11s  %6s  %8s\n", "values", "zembu wall s",
+            "plain wall s", "zembu cpu s", "plain cpu s", "ratio", "us/value"
         for (i = 1; i <= NR; i++)
-            printf "%8d  %12.3f  %12.3f  %6.2f  %11.3f  %11.3f  %6.2f  %10.2f\n",
-                n[i], qw[i], pw[i], qw[i] / pw[i], qc[i], pc[i], r[i], per[i]
-        print "\nfastest of the runs of pdflatex; zembu: the document of \\qov values, plain: the"
-        print "same document with the numbers written in; us/value: CPU time that the values add"
-        print "to the plain document, in microseconds per value"
+            printf "%8d  %12.3f  %12.3f  %11.3f  %11.3f  %6.2f  %8.2f\n",
+                n[i], qw[i], pw[i], qc[i], pc[i], r[i], per[i]
+        print "\nzembu: the document of \\qov values; plain: the same document with the numbers"
+        print "written in.  Times: the fastest run of pdflatex.  ratio: zembu over plain, CPU time;"
+        print "us/value: the CPU time that the values add to the plain document, in microseconds"
+        print "per value; both the median over pairs of runs."
         miss = 0
         for (i = 1; i <= NR; i++) if (n[i] == 16000) {
             ok = r[i] <= 1.5; miss += !ok
-            printf "%-4s  cpu ratio at 16000 values %.2f (limit 1.5)\n", ok ? "ok" : "MISS", r[i]
+            printf "%-4s  ratio at 16000 values %.2f (limit 1.5)\n", ok ? "ok" : "MISS", r[i]
         }
         if (NR > 1) {
             a = NR - 1; b = NR
