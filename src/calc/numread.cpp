@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 
 #include "common/state.h"
@@ -19,35 +18,9 @@ int readregister(const char *p) {
   return static_cast<int>(v);
 }
 
-namespace {
-constexpr double S_pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-/// The usual literal, up to 15 digits with or without a fraction and no
-/// exponent, read from t[i..end): its digits form an integer below 2^53
-/// and its scale a power of ten that a double holds exactly, so one
-/// division, rounded once, gives the double nearest to the decimal value.
-/// false where the literal is of another form.
-bool S_short(const char *t, int i, int end, double &v, int *used) {
-  bool neg = false;
-  if (i < end && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  uint64_t m = 0;
-  int digits = 0, frac = 0;
-  for (; i < end && isdigitchar(t[i]); ++i, ++digits) m = m * 10 + static_cast<uint64_t>(t[i] - '0');
-  if (i < end && t[i] == '.')
-    for (++i; i < end && isdigitchar(t[i]); ++i, ++digits, ++frac) m = m * 10 + static_cast<uint64_t>(t[i] - '0');
-  if (digits == 0 || digits > 15 || (i < end && (t[i] == 'E' || t[i] == 'e'))) return false;
-  v = static_cast<double>(m) / S_pow10[frac];
-  if (neg) v = -v;
-  if (used) *used = i;
-  return true;
-}
-} // namespace
-
 double readliteral(const char *t, int from, int end, int *used) {
   int i = from;
   while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
-  double fast;
-  if (S_short(t, i, end, fast, used)) return fast;
   // A number of a formula may be as long as its text.
   char num[(exprlen > formulalen ? exprlen : formulalen) + 2];
   int n = 0;

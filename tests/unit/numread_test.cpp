@@ -9,8 +9,8 @@
 
 namespace {
 
-/// readliteral against strtod on the same text: the short literals take a
-/// path of their own, which must give the very same double.
+/// readliteral against strtod on the same text: the very same double, and
+/// the same length read.
 void same(const std::string &t) {
   int used = -1;
   double got = readliteral(t.data(), 0, static_cast<int>(t.size()), &used);
@@ -20,13 +20,12 @@ void same(const std::string &t) {
   EXPECT_EQ(used, end - t.c_str()) << t;
 }
 
-TEST(Readliteral, ShortLiteralsReadAsStrtodReadsThem) {
+TEST(Readliteral, LiteralsReadAsStrtodReadsThem) {
   for (const char *t : {"0", "-0", "+0", "5.", ".5", "-.5", "007.50", "0.1", "0.3", "2.675", "9.81", "123456789012345",
                         "99999999999999.9", "0.000000000000001", "1234567890123456", "1.5E3", "2e-3", "1.2.3", "12x",
                         "4503599627370497", "0.1000000000000000055511151231257827"})
     same(t);
-  // Literals of up to 17 digits with the point anywhere; those of 15
-  // digits and fewer take the short path, the longer ones the other.
+  // Literals of up to 17 digits with the point anywhere.
   std::mt19937_64 rng(7);
   for (int k = 0; k < 200000; ++k) {
     int digits = 1 + static_cast<int>(rng() % 17);
