@@ -115,6 +115,13 @@ bool Reader::skipto(int c) {
   }
 }
 
+bool Reader::skipline() {
+  int c = nextof('\n', '\r');
+  if (c == eofchar) return false;
+  if (c == '\r' && peek() == '\n') ++pos;
+  return true;
+}
+
 int Reader::readto(int c, char *out, int max) {
   int n = 0;
   for (;;) {

@@ -72,6 +72,10 @@ struct Reader {
 
   /// Skips to the next occurrence of c and consumes it; false at end of file.
   bool skipto(int c);
+  /// Consumes the rest of the current line with its end: LF, CRLF, or a
+  /// lone CR, which TeX also takes as a line end (files from old Macs have
+  /// no other). False at end of file before any line end.
+  bool skipline();
   /// Returns the next byte that is one of a or b, or eofchar; all bytes
   /// before it are consumed. This is the scanner's hot path: it looks at
   /// sixteen bytes at a time where the processor can (SSE2, on every
@@ -138,6 +142,13 @@ struct Reader {
 
 private:
   int refill();
+  /// The next byte without consuming it, or eofchar.
+  int peek() {
+    if (pos < len) return buf[pos];
+    int c = refill();
+    if (c != eofchar) --pos;
+    return c;
+  }
   int64_t knownstart = 0; // the start of a line whose number is known
   long knownline = 1;
 };
