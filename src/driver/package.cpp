@@ -29,7 +29,7 @@ void packagepass(Reader &src, const std::string &name) {
     int c = src.get();
     if (c == eofchar) break;
     if (c == '%') {
-      if (!src.skipto('\n')) break;
+      if (!src.skipline()) break;
       continue;
     }
     if (c != '\\') continue;

@@ -156,7 +156,7 @@ void qovmain(Reader &src) {
     }
     if (c == eofchar) break;
     if (c == '%') {
-      if (!src.skipto('\n')) break;
+      if (!src.skipline()) break;
       continue;
     }
     here = Place{&src, src.tell() - 1};
