@@ -8,7 +8,7 @@
 double qovout[nregisters];
 char operation[16];
 int pointposition;
-int argcount;
+int64_t argcount;
 char umname[namelen + 1];
 std::string ionlyarg;
 double qovlastvalue;

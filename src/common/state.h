@@ -20,7 +20,9 @@ constexpr int ionlylen = 1023; // longest \includeonly list
 extern double qovout[nregisters];
 extern char operation[16];
 extern int pointposition;
-extern int argcount;
+/// Wide enough for any document: a big file read by thousands of \input
+/// commands holds more expressions than an int counts.
+extern int64_t argcount;
 extern char umname[namelen + 1];
 /// The list of the last \includeonly, or "NULL" while there is none.
 extern std::string ionlyarg;
@@ -31,7 +33,7 @@ extern double qovlastvalue;
 /// The saved state of one tabularx environment whose passes are under way.
 struct Muscan {
   double muscansave[nregisters];
-  int muscancount;
+  int64_t muscancount;
   int64_t muscanpointer; // reader offset just after \begin{tabularx}
   int muscanint;         // passes finished: 0, 1 or 2
   size_t filedepth;      // the file that holds the begin: its place in scanchain

@@ -19,9 +19,9 @@ namespace {
 
 /// The log line "N text}-> R:=VALUE (OPERATION) " of an expression: the
 /// number, the text, the register shown (or the result code) and its value.
-void S_logline(int number, const char *text, int n, int shown, double v) {
+void S_logline(int64_t number, const char *text, int n, int shown, double v) {
   char *out = logfile.reserve(24 + exprlen + 32 + numtextmax + 32);
-  char *p = putdigits(out, static_cast<unsigned>(number));
+  char *p = putdigits(out, static_cast<uint64_t>(number));
   *p++ = ' ';
   std::memcpy(p, text, static_cast<size_t>(n));
   p += n;
