@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/diag.h"
+#include "common/reader.h"
 #include "common/state.h"
 
 Exithook exithook = nullptr;
@@ -60,7 +61,7 @@ void failfile(std::string_view before, std::string_view name, std::string_view a
   fatal(2, msg);
 }
 
-void readfailed(const std::string &name, int err) {
-  diagnose(Level::error, name, "cannot read the file to its end: " + reason(err));
-  failfile("\n> Error:   could not read texfile '", name, "' \n");
+void readfailed(const Reader &src) {
+  diagnose(Level::error, src.name, "cannot read the file to its end: " + reason(src.err));
+  failfile(std::string("\n> Error:   could not read ") + src.kind + " '", src.name, "' \n");
 }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/errexit.h"
+
 namespace {
 constexpr size_t S_bufsize = 64 * 1024;
 constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
@@ -48,7 +50,6 @@ bool Reader::open(const std::string &path) {
   fd = f;
   pos = len = 0;
   base = 0;
-  failed = false;
   knownstart = 0;
   knownline = 1;
   return true;
@@ -63,7 +64,7 @@ void Reader::close() {
 }
 
 int Reader::refill() {
-  if (fd < 0 || failed) return eofchar;
+  if (fd < 0) return eofchar;
   ++loads;
   base += static_cast<int64_t>(len);
   pos = len = 0;
@@ -71,10 +72,10 @@ int Reader::refill() {
   do n = ::read(fd, buf, S_bufsize);
   while (n < 0 && errno == EINTR);
   if (n < 0) {
-    failed = true;
     err = errno;
+    readfailed(*this);
   }
-  if (n <= 0) return eofchar;
+  if (n == 0) return eofchar;
   len = static_cast<size_t>(n);
   return buf[pos++];
 }
@@ -87,7 +88,6 @@ bool Reader::seek(int64_t off) {
   if (fd < 0 || lseek(fd, off, SEEK_SET) != off) return false;
   base = off;
   pos = len = 0;
-  failed = false;
   return true;
 }
 

@@ -25,13 +25,13 @@ struct Spot {
 
 struct Reader {
   std::string name; // the name the file was opened by
+  const char *kind = "texfile"; // what the console calls it: texfile, includefile, inputfile
   int fileindex = -1; // its number in filenames, once a message needs one
   int fd = -1;
   unsigned char *buf = nullptr;
   size_t pos = 0;      // next byte in buf
   size_t len = 0;      // bytes valid in buf
   int64_t base = 0;    // file offset of buf[0]
-  bool failed = false; // a read error, not an end of file
   unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
 
   /// Opens a file for reading; false when it cannot be opened or is no
@@ -41,6 +41,8 @@ struct Reader {
   void close();
   ~Reader() { close(); }
 
+  /// A read error ends the run (readfailed): it is never taken for the end
+  /// of the file, which every reader of the text would act on.
   int get() {
     if (pos < len) return buf[pos++];
     return refill();

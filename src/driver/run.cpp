@@ -204,7 +204,6 @@ void zembumain(int argc, char **argv) {
 
   console.puts("\n> calculating: ");
   qovmain(src);
-  if (src.failed) readfailed(nm.source, src.err);
 
   console.puts("\n");
   logfile.puts("Calculated ");

@@ -93,6 +93,7 @@ void S_follow(int kind, const std::string &written) {
                                 : (S_endstex(written) ? "" : written + ".tex");
   const Place cmd = here;
   Reader f;
+  f.kind = isinclude ? "includefile" : "inputfile";
   bool opened = f.open(name);
   int err = f.err;
   std::string tried = name; // the name whose failure is told
@@ -125,10 +126,6 @@ void S_follow(int kind, const std::string &written) {
   logfile.puts(":\n");
   qovmain(f);
   here = cmd;
-  if (f.failed) {
-    diagnose(Level::error, cmd, "cannot read " + quoted(name) + " to its end: " + reason(f.err));
-    failfile("\n> Error:   could not read " + what, name, "' \n");
-  }
   f.close();
   console.puts("done.\n");
   logfile.puts("finished ");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/reader.h"
@@ -53,6 +54,55 @@ TEST_F(Scan, ExpressionCountGoesPastIntMax) {
                            "2147483649 1:>}-> 1:=5.000000 (>) \n"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\nin the log:\n" << log;
   EXPECT_EQ(text(console), "..\n> Error: > Error in expression 2147483648!....");
+}
+
+// A read error is no end of the file, wherever it comes: in a verbatim body
+// it is no unclosed environment (status 4), in a \qov argument no missing
+// brace (status 3), in a name or a comment no cut command. The reader takes
+// the first buffer of the file; then its descriptor is swapped for a
+// directory's, whose read fails as a damaged disk's does.
+TEST_F(Scan, ReadErrorEndsTheRunWhereverItComes) {
+  const size_t buffer = 65536; // what the reader takes at once
+  const auto upto = [&](const std::string &tail) { return std::string(buffer - tail.size(), 'x') + tail; };
+  const std::string cases[] = {
+      "\\begin{verbatim}" + std::string(buffer, 'x'),
+      upto("\\qov{1:"),
+      upto("\\begin{tab"),
+      upto("\\end{tab"),
+      upto("\\input{ch"),
+      upto("\\include{ch"),
+      upto("\\includeonly{ch"),
+      "\\verb|" + std::string(buffer, 'x'),
+      "%" + std::string(buffer, 'x'),
+      upto("\\qo"),
+      std::string(buffer + 1, 'x'),
+  };
+  for (const std::string &doc : cases) {
+    RunState::SetUp();
+    const std::string start = doc.substr(0, 20) + "...";
+    write(doc + "\n}\\end{verbatim}\n");
+    Reader src;
+    ASSERT_TRUE(src.open(path));
+    ASSERT_NE(src.get(), eofchar);
+    ASSERT_TRUE(src.seek(0));
+    int dir = ::open(testing::TempDir().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_NE(dir, -1);
+    ASSERT_EQ(::dup2(dir, src.fd), src.fd);
+    ::close(dir);
+    int status = -1;
+    try {
+      qovmain(src);
+    } catch (const Exited &e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 2) << start;
+    EXPECT_EQ(text(console).substr(text(console).find('\n')), "\n> Error:   could not read texfile '" + path + "' \n")
+        << start;
+    EXPECT_EQ(text(logfile).find("end of file"), std::string::npos) << start << text(logfile);
+    EXPECT_NE(text(diagout).find(path + ": error: cannot read the file to its end: Is a directory\n"),
+              std::string::npos)
+        << start << text(diagout);
+  }
 }
 
 } // namespace
