@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
@@ -81,37 +82,39 @@ bool S_endstex(const std::string &s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
 }
 
+/// The file that an \include or \input reads: the name as written, or
+/// else the name LaTeX itself would read ("chapter.tex" for \input{chapter},
+/// "ch1.tex" for \include{ch1.tex}), whichever is there. It is chosen
+/// before anything is opened, so that an open that fails for want of a
+/// descriptor or of memory, or for want of permission, names the file that
+/// is there and not the name that is missing. other receives the second
+/// name looked for, or nothing.
+std::string S_filename(bool isinclude, const std::string &written, std::string &other) {
+  std::string name = isinclude ? written + ".tex" : written;
+  other = isinclude ? (S_endstex(written) ? written : "") : (S_endstex(written) ? "" : written + ".tex");
+  struct stat st;
+  if (other.empty() || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
+  if (::stat(other.c_str(), &st) == 0 || errno != ENOENT) return other;
+  return name;
+}
+
 /// Opens the file that an \include or \input named and scans it to its end.
 void S_follow(int kind, const std::string &written) {
   const bool isinclude = kind == includeaccepted;
   const std::string what = isinclude ? "includefile '" : "inputfile '";
-  // The name as written is tried first; when that cannot be opened, the
-  // name LaTeX itself would read: "chapter.tex" for \input{chapter},
-  // "ch1.tex" for \include{ch1.tex}.
-  std::string name = isinclude ? written + ".tex" : written;
-  std::string other = isinclude ? (S_endstex(written) ? written : "")
-                                : (S_endstex(written) ? "" : written + ".tex");
+  std::string other;
+  const std::string name = S_filename(isinclude, written, other);
   const Place cmd = here;
-  Reader f;
-  f.kind = isinclude ? "includefile" : "inputfile";
-  bool opened = f.open(name);
-  int err = f.err;
-  std::string tried = name; // the name whose failure is told
-  if (!opened && !other.empty()) {
-    opened = f.open(other);
-    if (opened) name = other;
-    // The reason told is the first name's, unless that file is simply not there.
-    if (opened || err == ENOENT) {
-      tried = other;
-      err = f.err;
-    }
-  }
   console.puts("\n> opening ");
   console.puts(what);
   console.puts(name);
   console.puts("' for reading ... ");
-  if (!opened) {
-    diagnose(Level::error, cmd, "cannot open " + quoted(tried) + ": " + reason(err));
+  Reader f;
+  f.kind = isinclude ? "includefile" : "inputfile";
+  if (!f.open(name)) {
+    std::string tried = quoted(name);
+    if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
+    diagnose(Level::error, cmd, "cannot open " + tried + ": " + reason(f.err));
     failfile("\n> Error:   could not open " + what, name, "' \n");
   }
   Fileid id{0, 0};
