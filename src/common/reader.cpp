@@ -11,11 +11,10 @@
 #include "common/errexit.h"
 
 namespace {
-constexpr size_t S_bufsize = 64 * 1024;
 constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
 }
 
-bool Reader::open(const std::string &path) {
+bool Reader::open(const std::string &path, size_t bufsize) {
   close();
   name = path;
   fileindex = -1;
@@ -41,13 +40,14 @@ bool Reader::open(const std::string &path) {
     ::close(f);
     return false;
   }
-  buf = static_cast<unsigned char *>(std::calloc(1, S_bufsize + S_slack));
+  buf = static_cast<unsigned char *>(std::calloc(1, bufsize + S_slack));
   if (!buf) {
     err = ENOMEM;
     ::close(f);
     return false;
   }
   fd = f;
+  cap = bufsize;
   pos = len = 0;
   base = 0;
   knownstart = 0;
@@ -69,7 +69,7 @@ int Reader::refill() {
   base += static_cast<int64_t>(len);
   pos = len = 0;
   ssize_t n;
-  do n = ::read(fd, buf, S_bufsize);
+  do n = ::read(fd, buf, cap);
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     err = errno;

@@ -13,6 +13,7 @@
 #endif
 
 constexpr int eofchar = -1;
+constexpr size_t readbufsize = 64 * 1024; // the main file's buffer
 constexpr int notregular = -1; // the reason a file was refused, beside the errno values
 
 /// Where a byte stands in its file, for a message: the line and column
@@ -31,12 +32,13 @@ struct Reader {
   unsigned char *buf = nullptr;
   size_t pos = 0;      // next byte in buf
   size_t len = 0;      // bytes valid in buf
+  size_t cap = 0;      // bytes buf holds, besides its slack
   int64_t base = 0;    // file offset of buf[0]
   unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
 
   /// Opens a file for reading; false when it cannot be opened or is no
   /// regular file, with the reason in err (an errno value).
-  bool open(const std::string &name);
+  bool open(const std::string &name, size_t bufsize = readbufsize);
   int err = 0;
   void close();
   ~Reader() { close(); }

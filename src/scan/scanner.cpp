@@ -109,9 +109,18 @@ void S_follow(int kind, const std::string &written) {
   console.puts(what);
   console.puts(name);
   console.puts("' for reading ... ");
+  // The main file is the first in the chain, so the new file stands at
+  // this depth below it.
+  const size_t depth = scanchain.size();
+  if (depth > includedepth) {
+    diagnose(Level::error, cmd,
+             quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
+                 std::to_string(includedepth) + " deep below the main file");
+    failfile("\n> Error:   " + what, name, "' nested more than " + std::to_string(includedepth) + " deep \n");
+  }
   Reader f;
   f.kind = isinclude ? "includefile" : "inputfile";
-  if (!f.open(name)) {
+  if (!f.open(name, includebufsize)) {
     std::string tried = quoted(name);
     if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
     diagnose(Level::error, cmd, "cannot open " + tried + ": " + reason(f.err));

@@ -108,7 +108,7 @@ TEST_F(ReaderTest, SeekBackInsideAndOutsideTheBuffer) {
 // A line ends at LF, CRLF or a lone CR; a CR at the end of one buffer
 // and an LF at the start of the next are one line end.
 TEST(ReaderSkipline, EveryLineEndForm) {
-  const std::string pad(65535, 'x'); // the reader's buffer holds 65536 bytes
+  const std::string pad(readbufsize - 1, 'x');
   struct Case {
     std::string text;
     std::vector<int64_t> ends; // tell() after each line

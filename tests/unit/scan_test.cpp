@@ -62,7 +62,7 @@ TEST_F(Scan, ExpressionCountGoesPastIntMax) {
 // the first buffer of the file; then its descriptor is swapped for a
 // directory's, whose read fails as a damaged disk's does.
 TEST_F(Scan, ReadErrorEndsTheRunWhereverItComes) {
-  const size_t buffer = 65536; // what the reader takes at once
+  const size_t buffer = readbufsize; // what the reader takes at once
   const auto upto = [&](const std::string &tail) { return std::string(buffer - tail.size(), 'x') + tail; };
   const std::string cases[] = {
       "\\begin{verbatim}" + std::string(buffer, 'x'),
