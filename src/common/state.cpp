@@ -14,6 +14,7 @@ std::string ionlyarg;
 double qovlastvalue;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
+Fileid logid, qovid;
 
 Writer logfile;
 Writer qovfile;
@@ -33,6 +34,7 @@ void resetstate() {
   qovlastvalue = 0;
   muscanstack.clear();
   scanchain.clear();
+  logid = qovid = Fileid{0, 0};
   filenames.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};

@@ -53,6 +53,9 @@ struct Fileid {
   uint64_t dev, ino;
 };
 extern std::vector<Fileid> scanchain;
+/// The log and the output file, once open ({0, 0} before): a document that
+/// reads either would read back what the run writes, without end.
+extern Fileid logid, qovid;
 
 /// A place in a file that may be closed by now: the file's number in
 /// filenames (-1 for none) and the offset of a byte.

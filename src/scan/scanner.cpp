@@ -78,6 +78,19 @@ void S_expression(Reader &src) {
   }
 }
 
+bool S_same(const Fileid &a, const Fileid &b) { return a.ino != 0 && a.dev == b.dev && a.ino == b.ino; }
+
+/// Ends the run at a file to be read that is the log or the output file,
+/// by its own name, through a link, or because that name is a link to it.
+[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name,
+                             const char *writer, const char *consoleword, const std::string &written) {
+  std::string msg = quoted(name);
+  if (name == written) msg += std::string(" is the ") + writer + " this run writes";
+  else msg += std::string(" is the same file as the ") + writer + " " + quoted(written) + ", emptied when the run opened it";
+  diagnose(Level::error, cmd, msg + ": reading it would read back what the run writes");
+  failfile("\n> Error:   " + what, name, std::string("' is the ") + consoleword + " being written \n");
+}
+
 bool S_endstex(const std::string &s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
 }
@@ -127,12 +140,16 @@ void S_follow(int kind, const std::string &written) {
     failfile("\n> Error:   could not open " + what, name, "' \n");
   }
   Fileid id{0, 0};
-  if (f.identity(id.dev, id.ino))
+  if (f.identity(id.dev, id.ino)) {
     for (const Fileid &o : scanchain)
-      if (o.dev == id.dev && o.ino == id.ino) {
+      if (S_same(o, id)) {
         diagnose(Level::error, cmd, quoted(name) + " includes itself, which would never end");
         failfile("\n> Error:   " + what, name, "' includes itself \n");
       }
+    // Reading the log would log what is read, and read that again.
+    if (S_same(logid, id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
+    if (S_same(qovid, id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
+  }
   console.puts("done.\n> calculating ");
   logfile.puts(name);
   logfile.puts(":\n");
