@@ -134,5 +134,6 @@ void diagnose(Level level, const Filespot &f, std::string_view msg) {
 
 std::string reason(int err) {
   if (err == notregular) return "it is not a regular file";
+  if (err == notwritable) return "it is neither a regular file nor a character device";
   return std::strerror(err);
 }

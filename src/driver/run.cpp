@@ -39,6 +39,23 @@ bool S_issource(const Reader &src, const std::string &name) {
          st.st_ino == ino;
 }
 
+/// Ends the run where the name of the log or the output file stands for
+/// something that cannot take it: a named pipe would block the open, a
+/// directory cannot be written. Both names are checked before either file
+/// is created or emptied, so that a refused output file costs no log.
+void S_checkkind(const std::string &name, const char *what, const char *consoleword) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || writablekind(st.st_mode)) return;
+  const char *kind = S_ISFIFO(st.st_mode)   ? "a named pipe"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                     : S_ISDIR(st.st_mode)  ? "a directory"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                                            : "no file";
+  diagnose(Level::error, std::string("cannot open ") + what + " " + quoted(name) + " for writing: it is " + kind +
+                             ", neither a regular file nor a character device");
+  failfile(std::string("\n> Error:   could not open ") + consoleword + " '", name, "' \n");
+}
+
 Fileid S_idof(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return Fileid{0, 0};
@@ -176,6 +193,9 @@ void zembumain(int argc, char **argv) {
     failfile("\n> Error:   qovfile '", nm.output, "' would overwrite the texfile \n");
   }
 
+  S_checkkind(nm.log, "the log", "logfile");
+  S_checkkind(nm.output, "the output file", "qovfile");
+
   // One date text for both headers, taken when the run starts.
   char date[64] = "";
   std::time_t now = std::time(nullptr);
@@ -184,7 +204,7 @@ void zembumain(int argc, char **argv) {
 
   S_say("> opening '", nm.log, "' for noting .... ");
   if (!logfile.open(nm.log.c_str())) {
-    diagnose(Level::error, "cannot open the log " + quoted(nm.log) + " for writing: " + std::strerror(errno));
+    diagnose(Level::error, "cannot open the log " + quoted(nm.log) + " for writing: " + reason(logfile.err));
     failfile("\n> Error:   could not open logfile '", nm.log, "' \n");
   }
   logfile.onfail = writefailed;
@@ -200,7 +220,7 @@ void zembumain(int argc, char **argv) {
 
   S_say("> opening '", nm.output, "' for output .... ");
   if (!qovfile.open(nm.output.c_str())) {
-    diagnose(Level::error, "cannot open the output file " + quoted(nm.output) + " for writing: " + std::strerror(errno));
+    diagnose(Level::error, "cannot open the output file " + quoted(nm.output) + " for writing: " + reason(qovfile.err));
     failfile("\n> Error:   could not open qovfile '", nm.output, "' \n");
   }
   qovfile.onfail = writefailed;

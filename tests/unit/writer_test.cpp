@@ -6,6 +6,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "calc/numtext.h"
@@ -120,6 +123,29 @@ TEST(WriterTest, AFailedWriteIsReported) {
   }
   EXPECT_FALSE(w.close());
   EXPECT_EQ(calls, 1);
+}
+
+// Only a regular file or a character device takes the log or the output
+// file. A named pipe never blocks the open: without a reader it fails at
+// once, with one (the name was checked before it became a pipe) it is
+// refused as it stands; a terminal or /dev/null writes as usual.
+TEST(WriterTest, APipeNeitherBlocksNorIsWritten) {
+  const std::string fifo = testing::TempDir() + "/writer_fifo." + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Writer w;
+  EXPECT_FALSE(w.open(fifo.c_str()));
+  EXPECT_EQ(w.err, ENXIO);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_NE(reader, -1);
+  EXPECT_FALSE(w.open(fifo.c_str()));
+  EXPECT_EQ(w.err, notwritable);
+  ::close(reader);
+  ::unlink(fifo.c_str());
+
+  ASSERT_TRUE(w.open("/dev/null"));
+  EXPECT_FALSE(::fcntl(w.fd, F_GETFL) & O_NONBLOCK);
+  w.puts("x");
+  EXPECT_TRUE(w.close());
 }
 
 } // namespace
