@@ -48,6 +48,23 @@ void errexit(int status) {
 
 void writefailed() { errexit(2); }
 
+void outofmemory() {
+  // Closing the files after a failed write tells it with a diagnostic that
+  // needs memory; should that fail again, there is nothing left to tell.
+  static bool once = false;
+  if (once) {
+    console.flush();
+    std::_Exit(2);
+  }
+  once = true;
+  // Each writer has its buffer: flushed, it takes the message in place.
+  diagout.flush();
+  diagout.puts("zembu: error: out of memory\n");
+  ++errorcount;
+  console.puts("\n> Error:   out of memory \n");
+  errexit(2);
+}
+
 void fatal(int status, std::string_view tocons, std::string_view tolog) {
   if (!tolog.empty()) logfile.puts(tolog);
   console.puts(tocons);

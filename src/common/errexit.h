@@ -18,6 +18,10 @@ struct Reader;
 /// the exit tells it on the console.
 [[noreturn]] void writefailed();
 
+/// Ends the run when memory is gone, with status 2: says so, and flushes
+/// the log and the output file, without asking for memory itself.
+[[noreturn]] void outofmemory();
+
 /// Flushes the files, waits for one character from standard input, exits.
 [[noreturn]] void errexit(int status);
 /// Flushes the files and exits without waiting.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/digits.h"
+#include "common/errexit.h"
 
 bool writeall(int f, const char *p, size_t n) {
   while (n > 0) {
@@ -22,7 +23,7 @@ bool writeall(int f, const char *p, size_t n) {
 
 void *growbuffer(void *p, size_t bytes) {
   void *q = std::realloc(p, bytes);
-  if (!q) std::abort();
+  if (!q) outofmemory();
   return q;
 }
 

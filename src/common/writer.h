@@ -76,6 +76,6 @@ private:
 /// Writes all of [p, p + n) to f; false on a failed write.
 bool writeall(int f, const char *p, size_t n);
 
-/// realloc that ends the program when memory is gone, as a writer can
-/// neither go on nor report without its buffer.
+/// realloc that ends the run when memory is gone (outofmemory), as a
+/// writer can neither go on nor report without its buffer.
 void *growbuffer(void *p, size_t bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <new>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -142,6 +143,11 @@ void zembumain(int argc, char **argv) {
   // run by SIGPIPE with the log and the output file still in their buffers:
   // its writes fail instead, and the run goes on to write both files whole.
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file size limit (ulimit -f) the write fails with EFBIG and is
+  // told like any failed write, instead of a silent kill that loses all
+  // that the output file holds in its buffer.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::set_new_handler(outofmemory);
   // A standard stream that was closed when the run started would hand its
   // number to the next file opened, and the console would write into the log.
   for (int fd = 0; fd <= 2; ++fd)

@@ -13,6 +13,7 @@
 
 #include "calc/numtext.h"
 #include "common/writer.h"
+#include "runstate.h"
 
 namespace {
 
@@ -148,4 +149,24 @@ TEST(WriterTest, APipeNeitherBlocksNorIsWritten) {
   EXPECT_TRUE(w.close());
 }
 
+class OutOfMemory : public RunState {};
+
+// A buffer that cannot grow ends the run with a message and status 2, not
+// with abort(); the message needs no memory of its own.
+TEST_F(OutOfMemory, IsToldAndEndsWithStatus2) {
+  int status = -1;
+  try {
+    growbuffer(nullptr, size_t{1} << 50);
+  } catch (const Exited &e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(text(console), "\n> Error:   out of memory \n");
+  EXPECT_EQ(text(diagout), "zembu: error: out of memory\n");
+}
+
 } // namespace
+
+// A failed allocation returns null under AddressSanitizer too, as it does
+// in the released program, instead of ending the test.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
