@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <new>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
