@@ -146,5 +146,6 @@ Filespot placeof(const Place &p) {
 
 std::string reason(int err) {
   if (err == notregular) return "it is not a regular file";
+  if (err == notwritable) return "it is neither a regular file nor a character device";
   return std::strerror(err);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/diag.h"
+#include "common/reader.h"
 #include "common/state.h"
 
 Exithook exithook = nullptr;
@@ -49,6 +50,23 @@ void errexit(int status) {
 
 void writefailed() { errexit(2); }
 
+void outofmemory() {
+  // Closing the files after a failed write tells it with a diagnostic that
+  // needs memory; should that fail again, there is nothing left to tell.
+  static bool once = false;
+  if (once) {
+    console.flush();
+    std::_Exit(2);
+  }
+  once = true;
+  // Each writer has its buffer: flushed, it takes the message in place.
+  diagout.flush();
+  diagout.puts("zembu: error: out of memory\n");
+  ++errorcount;
+  console.puts("\n> Error:   out of memory \n");
+  errexit(2);
+}
+
 void fatal(int status, std::string_view tocons, std::string_view tolog) {
   // An error in a left-out chapter is told like any other.
   setsilent(false);
@@ -64,7 +82,7 @@ void failfile(std::string_view before, std::string_view name, std::string_view a
   fatal(2, msg);
 }
 
-void readfailed(const std::string &name, int err) {
-  diagnose(Level::error, name, "cannot read the file to its end: " + reason(err));
-  failfile("\n> Error:   could not read texfile '", name, "' \n");
+void readfailed(const Reader &src) {
+  diagnose(Level::error, src.name, "cannot read the file to its end: " + reason(src.err));
+  failfile(std::string("\n> Error:   could not read ") + src.kind + " '", src.name, "' \n");
 }

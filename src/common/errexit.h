@@ -10,12 +10,17 @@
 /// Writes before, the name and after to the console and ends the run with
 /// status 2: the form of every message about a file.
 [[noreturn]] void failfile(std::string_view before, std::string_view name, std::string_view after);
+struct Reader;
 /// Ends the run when a source file cannot be read to its end, with status 2:
 /// a scan cut short by a read error must not pass for a whole one.
-[[noreturn]] void readfailed(const std::string &name, int err);
+[[noreturn]] void readfailed(const Reader &src);
 /// Ends the run at a failed write of the log or the output file, with status 2;
 /// the exit tells it on the console.
 [[noreturn]] void writefailed();
+
+/// Ends the run when memory is gone, with status 2: says so, and flushes
+/// the log and the output file, without asking for memory itself.
+[[noreturn]] void outofmemory();
 
 /// Flushes the files, waits for one character from standard input, exits.
 [[noreturn]] void errexit(int status);

@@ -8,12 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/errexit.h"
+
 namespace {
-constexpr size_t S_bufsize = 64 * 1024;
 constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
 }
 
-bool Reader::open(const std::string &path) {
+bool Reader::open(const std::string &path, size_t bufsize) {
   close();
   name = path;
   fileindex = -1;
@@ -39,16 +40,16 @@ bool Reader::open(const std::string &path) {
     ::close(f);
     return false;
   }
-  buf = static_cast<unsigned char *>(std::calloc(1, S_bufsize + S_slack));
+  buf = static_cast<unsigned char *>(std::calloc(1, bufsize + S_slack));
   if (!buf) {
     err = ENOMEM;
     ::close(f);
     return false;
   }
   fd = f;
+  cap = bufsize;
   pos = len = 0;
   base = 0;
-  failed = false;
   knownstart = 0;
   knownline = 1;
   return true;
@@ -63,18 +64,18 @@ void Reader::close() {
 }
 
 int Reader::refill() {
-  if (fd < 0 || failed) return eofchar;
+  if (fd < 0) return eofchar;
   ++loads;
   base += static_cast<int64_t>(len);
   pos = len = 0;
   ssize_t n;
-  do n = ::read(fd, buf, S_bufsize);
+  do n = ::read(fd, buf, cap);
   while (n < 0 && errno == EINTR);
   if (n < 0) {
-    failed = true;
     err = errno;
+    readfailed(*this);
   }
-  if (n <= 0) return eofchar;
+  if (n == 0) return eofchar;
   len = static_cast<size_t>(n);
   return buf[pos++];
 }
@@ -87,7 +88,6 @@ bool Reader::seek(int64_t off) {
   if (fd < 0 || lseek(fd, off, SEEK_SET) != off) return false;
   base = off;
   pos = len = 0;
-  failed = false;
   return true;
 }
 
@@ -113,6 +113,13 @@ bool Reader::skipto(int c) {
     if (d == eofchar) return false;
     if (d == c) return true;
   }
+}
+
+bool Reader::skipline() {
+  int c = nextof('\n', '\r');
+  if (c == eofchar) return false;
+  if (c == '\r' && peek() == '\n') ++pos;
+  return true;
 }
 
 int Reader::readto(int c, char *out, int max) {

@@ -13,6 +13,7 @@
 #endif
 
 constexpr int eofchar = -1;
+constexpr size_t readbufsize = 64 * 1024; // the main file's buffer
 constexpr int notregular = -1; // the reason a file was refused, beside the errno values
 
 /// Where a byte stands in its file, for a message: the line and column
@@ -25,22 +26,25 @@ struct Spot {
 
 struct Reader {
   std::string name; // the name the file was opened by
+  const char *kind = "texfile"; // what the console calls it: texfile, includefile, inputfile
   int fileindex = -1; // its number in filenames, once a message needs one
   int fd = -1;
   unsigned char *buf = nullptr;
   size_t pos = 0;      // next byte in buf
   size_t len = 0;      // bytes valid in buf
+  size_t cap = 0;      // bytes buf holds, besides its slack
   int64_t base = 0;    // file offset of buf[0]
-  bool failed = false; // a read error, not an end of file
   unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
 
   /// Opens a file for reading; false when it cannot be opened or is no
   /// regular file, with the reason in err (an errno value).
-  bool open(const std::string &name);
+  bool open(const std::string &name, size_t bufsize = readbufsize);
   int err = 0;
   void close();
   ~Reader() { close(); }
 
+  /// A read error ends the run (readfailed): it is never taken for the end
+  /// of the file, which every reader of the text would act on.
   int get() {
     if (pos < len) return buf[pos++];
     return refill();
@@ -79,6 +83,10 @@ struct Reader {
 
   /// Skips to the next occurrence of c and consumes it; false at end of file.
   bool skipto(int c);
+  /// Consumes the rest of the current line with its end: LF, CRLF, or a
+  /// lone CR, which TeX also takes as a line end (files from old Macs have
+  /// no other). False at end of file before any line end.
+  bool skipline();
   /// Returns the next byte that is one of a or b, or eofchar; all bytes
   /// before it are consumed. This is the scanner's hot path: it looks at
   /// sixteen bytes at a time where the processor can (SSE2, on every

@@ -8,7 +8,7 @@
 double qovout[nregisters];
 char operation[16];
 int pointposition;
-int argcount;
+int64_t argcount;
 char umname[namelen + 1];
 std::string ionlyarg;
 double qovlastvalue;
@@ -18,6 +18,7 @@ std::vector<std::string> verbatimnames;
 Nametable qovnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
+Fileid logid, qovid;
 
 Writer logfile;
 Writer qovfile;
@@ -41,6 +42,7 @@ void resetstate() {
   qovnames.clear();
   muscanstack.clear();
   scanchain.clear();
+  logid = qovid = Fileid{0, 0};
   filenames.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};

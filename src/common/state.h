@@ -22,7 +22,9 @@ constexpr int ionlylen = 1023; // longest \includeonly list
 extern double qovout[nregisters];
 extern char operation[16];
 extern int pointposition;
-extern int argcount;
+/// Wide enough for any document: a big file read by thousands of \input
+/// commands holds more expressions than an int counts.
+extern int64_t argcount;
 extern char umname[namelen + 1];
 /// The list of the last \includeonly, or "NULL" while there is none.
 extern std::string ionlyarg;
@@ -49,7 +51,7 @@ extern Nametable qovnames;
 struct Muscan {
   double muscansave[nregisters];
   std::vector<Nametable::Saved> namesave;
-  int muscancount;
+  int64_t muscancount;
   int64_t muscanpointer; // reader offset just after \begin{tabularx}
   int muscanint;         // passes finished: 0, 1 or 2
   size_t filedepth;      // the file that holds the begin: its place in scanchain
@@ -69,6 +71,9 @@ struct Fileid {
   uint64_t dev, ino;
 };
 extern std::vector<Fileid> scanchain;
+/// The log and the output file, once open ({0, 0} before): a document that
+/// reads either would read back what the run writes, without end.
+extern Fileid logid, qovid;
 
 /// A place in a file that may be closed by now: the file's number in
 /// filenames (-1 for none) and the offset of a byte.

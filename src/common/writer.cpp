@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/digits.h"
+#include "common/errexit.h"
 
 bool writeall(int f, const char *p, size_t n) {
   while (n > 0) {
@@ -21,15 +23,30 @@ bool writeall(int f, const char *p, size_t n) {
 
 void *growbuffer(void *p, size_t bytes) {
   void *q = std::realloc(p, bytes);
-  if (!q) std::abort();
+  if (!q) outofmemory();
   return q;
 }
 
+bool writablekind(unsigned mode) { return S_ISREG(mode) || S_ISCHR(mode); }
+
 bool Writer::open(const char *name) {
   int f;
-  do f = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Non-blocking, so that a named pipe without a reader fails at once
+  // (ENXIO) instead of waiting for one; the file's kind is then checked on
+  // what was opened, and writing blocks as usual.
+  do f = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   while (f < 0 && errno == EINTR);
-  if (f < 0) return false;
+  if (f < 0) {
+    err = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(f, &st) != 0 || !writablekind(st.st_mode) ||
+      ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK) != 0) {
+    err = notwritable;
+    ::close(f);
+    return false;
+  }
   attach(f);
   this->name = name;
   return true;

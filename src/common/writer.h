@@ -9,6 +9,12 @@
 #include <string_view>
 
 constexpr size_t writebufsize = 128 * 1024;
+constexpr int notwritable = -2; // the reason a file was refused, beside the errno values
+
+/// Whether a file of this mode can take the log or the output file: a
+/// regular file, or a character device such as /dev/null or a terminal. A
+/// named pipe or a socket could block the run, a block device is a disk.
+bool writablekind(unsigned mode);
 
 struct Writer {
   int fd = -1;
@@ -25,7 +31,9 @@ struct Writer {
   void (*onfail)() = nullptr;
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-  /// Creates or empties the file; false when it cannot be opened.
+  /// Creates or empties the file; false, with the reason in err, when it
+  /// cannot be opened or is neither a regular file nor a character device
+  /// (err is then notwritable).
   bool open(const char *name);
   /// Writes to an already open descriptor (the console).
   void attach(int f);
@@ -73,6 +81,6 @@ private:
 /// Writes all of [p, p + n) to f; false on a failed write.
 bool writeall(int f, const char *p, size_t n);
 
-/// realloc that ends the program when memory is gone, as a writer can
-/// neither go on nor report without its buffer.
+/// realloc that ends the run when memory is gone (outofmemory), as a
+/// writer can neither go on nor report without its buffer.
 void *growbuffer(void *p, size_t bytes);

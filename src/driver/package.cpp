@@ -29,7 +29,7 @@ void packagepass(Reader &src, const std::string &name) {
     int c = src.get();
     if (c == eofchar) break;
     if (c == '%') {
-      if (!src.skipto('\n')) break;
+      if (!src.skipline()) break;
       continue;
     }
     if (c != '\\') continue;
@@ -40,8 +40,6 @@ void packagepass(Reader &src, const std::string &name) {
       return;
     }
   }
-  // A read error is no end of the file: the package may stand after it.
-  if (src.failed) readfailed(name, src.err);
   diagnose(Level::error, name, "the document does not load the zembu package: no \\usepackage{zembu} found");
   fatal(4, "> Error:   no package zembu.sty? \n         expression \\usepackage{zembu} not found!\n",
         "> Error: Package zembu.sty not found!");

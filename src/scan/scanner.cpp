@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
@@ -20,9 +21,9 @@ namespace {
 
 /// The log line "N text}-> R:=VALUE (OPERATION) " of an expression: the
 /// number, the text, the register shown (or the result code) and its value.
-void S_logline(int number, const char *text, int n, int shown, double v) {
+void S_logline(int64_t number, const char *text, int n, int shown, double v) {
   char *out = logfile.reserve(24 + exprlen + 32 + numtextmax + 32);
-  char *p = putdigits(out, static_cast<unsigned>(number));
+  char *p = putdigits(out, static_cast<uint64_t>(number));
   *p++ = ' ';
   std::memcpy(p, text, static_cast<size_t>(n));
   p += n;
@@ -80,8 +81,37 @@ void S_expression(Reader &src) {
   }
 }
 
+bool S_same(const Fileid &a, const Fileid &b) { return a.ino != 0 && a.dev == b.dev && a.ino == b.ino; }
+
+/// Ends the run at a file to be read that is the log or the output file,
+/// by its own name, through a link, or because that name is a link to it.
+[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name,
+                             const char *writer, const char *consoleword, const std::string &written) {
+  std::string msg = quoted(name);
+  if (name == written) msg += std::string(" is the ") + writer + " this run writes";
+  else msg += std::string(" is the same file as the ") + writer + " " + quoted(written) + ", emptied when the run opened it";
+  diagnose(Level::error, cmd, msg + ": reading it would read back what the run writes");
+  failfile("\n> Error:   " + what, name, std::string("' is the ") + consoleword + " being written \n");
+}
+
 bool S_endstex(const std::string &s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
+}
+
+/// The file that an \include or \input reads: the name as written, or
+/// else the name LaTeX itself would read ("chapter.tex" for \input{chapter},
+/// "ch1.tex" for \include{ch1.tex}), whichever is there. It is chosen
+/// before anything is opened, so that an open that fails for want of a
+/// descriptor or of memory, or for want of permission, names the file that
+/// is there and not the name that is missing. other receives the second
+/// name looked for, or nothing.
+std::string S_filename(bool isinclude, const std::string &written, std::string &other) {
+  std::string name = isinclude ? written + ".tex" : written;
+  other = isinclude ? (S_endstex(written) ? written : "") : (S_endstex(written) ? "" : written + ".tex");
+  struct stat st;
+  if (other.empty() || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
+  if (::stat(other.c_str(), &st) == 0 || errno != ENOENT) return other;
+  return name;
 }
 
 /// Opens the file that an \include or \input named and scans it to its end.
@@ -92,29 +122,15 @@ void S_follow(int kind, const std::string &written) {
   const bool isinclude = kind != inputread;
   const bool leftout = kind == includeleftout;
   const std::string what = isinclude ? "includefile '" : "inputfile '";
-  // The name as written is tried first; when that cannot be opened, the
-  // name LaTeX itself would read: "chapter.tex" for \input{chapter},
-  // "ch1.tex" for \include{ch1.tex}.
-  std::string name = isinclude ? written + ".tex" : written;
-  std::string other = isinclude ? (S_endstex(written) ? written : "")
-                                : (S_endstex(written) ? "" : written + ".tex");
+  std::string other;
+  const std::string name = S_filename(isinclude, written, other);
   const Place cmd = here;
-  Reader f;
-  bool opened = f.open(name);
-  int err = f.err;
-  std::string tried = name; // the name whose failure is told
-  if (!opened && !other.empty()) {
-    opened = f.open(other);
-    if (opened) name = other;
-    // The reason told is the first name's, unless that file is simply not there.
-    if (opened || err == ENOENT) {
-      tried = other;
-      err = f.err;
-    }
-  }
-  if (leftout && !opened && err == ENOENT) {
+  // A left-out chapter whose file is not there is passed over, as LaTeX
+  // passes it over with a warning.
+  struct stat st;
+  if (leftout && ::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
     diagnose(Level::warning, cmd,
-             "no file " + quoted(tried) + " for this chapter, which \\includeonly leaves out: it is passed over, "
+             "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
              "as LaTeX passes it over, and the registers it would set keep their values");
     return;
   }
@@ -124,26 +140,39 @@ void S_follow(int kind, const std::string &written) {
   console.puts(what);
   console.puts(name);
   console.puts("' for reading ... ");
-  if (!opened) {
-    diagnose(Level::error, cmd, "cannot open " + quoted(tried) + ": " + reason(err));
+  // The main file is the first in the chain, so the new file stands at
+  // this depth below it.
+  const size_t depth = scanchain.size();
+  if (depth > includedepth) {
+    diagnose(Level::error, cmd,
+             quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
+                 std::to_string(includedepth) + " deep below the main file");
+    failfile("\n> Error:   " + what, name, "' nested more than " + std::to_string(includedepth) + " deep \n");
+  }
+  Reader f;
+  f.kind = isinclude ? "includefile" : "inputfile";
+  if (!f.open(name, includebufsize)) {
+    std::string tried = quoted(name);
+    if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
+    diagnose(Level::error, cmd, "cannot open " + tried + ": " + reason(f.err));
     failfile("\n> Error:   could not open " + what, name, "' \n");
   }
   Fileid id{0, 0};
-  if (f.identity(id.dev, id.ino))
+  if (f.identity(id.dev, id.ino)) {
     for (const Fileid &o : scanchain)
-      if (o.dev == id.dev && o.ino == id.ino) {
+      if (S_same(o, id)) {
         diagnose(Level::error, cmd, quoted(name) + " includes itself, which would never end");
         failfile("\n> Error:   " + what, name, "' includes itself \n");
       }
+    // Reading the log would log what is read, and read that again.
+    if (S_same(logid, id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
+    if (S_same(qovid, id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
+  }
   console.puts("done.\n> calculating ");
   logfile.puts(name);
   logfile.puts(":\n");
   qovmain(f);
   here = cmd;
-  if (f.failed) {
-    diagnose(Level::error, cmd, "cannot read " + quoted(name) + " to its end: " + reason(f.err));
-    failfile("\n> Error:   could not read " + what, name, "' \n");
-  }
   f.close();
   console.puts("done.\n");
   logfile.puts("finished ");
@@ -172,7 +201,7 @@ void qovmain(Reader &src) {
     }
     if (c == eofchar) break;
     if (c == '%') {
-      if (!src.skipto('\n')) break;
+      if (!src.skipline()) break;
       continue;
     }
     here = Place{&src, src.tell() - 1};

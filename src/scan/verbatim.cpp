@@ -26,19 +26,6 @@ bool S_isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 
 bool S_islineend(int c) { return c == '\n' || c == '\r'; }
 
-/// Consumes the rest of the line and its end: LF, CRLF or a lone CR, as TeX
-/// reads lines. To be replaced by Reader::skipline().
-void S_skipline(Reader &src) {
-  for (;;) {
-    int c = src.get();
-    if (c == '\n' || c == eofchar) return;
-    if (c == '\r') {
-      if (src.peek() == '\n') src.get();
-      return;
-    }
-  }
-}
-
 /// Matches the characters of w one at a time; the first that differs is left
 /// for the scanner to read again.
 bool S_take(Reader &src, const char *w) {
@@ -59,7 +46,7 @@ int S_skipspace(Reader &src) {
       src.get();
     } else if (S_islineend(c) && !newline) {
       newline = true;
-      S_skipline(src);
+      src.skipline();
     } else {
       return c;
     }
@@ -80,7 +67,7 @@ bool S_readto(Reader &src, int close, std::string *out) {
 /// A command of inline text followed by a line end: LaTeX finds no text
 /// there. The line end is consumed.
 void S_nodelimiter(Reader &src, const std::string &cmd) {
-  S_skipline(src);
+  src.skipline();
   logfile.puts(cmd);
   logfile.puts(" (end of line)\n");
   diagnose(Level::warning, here, "a line end follows " + quoted(cmd) + ": it has no text, and LaTeX reports an error there");
@@ -101,7 +88,7 @@ void S_text(Reader &src, const std::string &cmd, int open, int close) {
       return;
     }
     if (S_islineend(c)) {
-      S_skipline(src);
+      src.skipline();
       logfile.puts(" (end of line)\n");
       progress('*');
       diagnose(Level::warning, here,

@@ -15,6 +15,11 @@
 #   gen      optional executable: makes further input files in the run folder (its
 #            working directory) before the run, for inputs too large to keep in git.
 #            What it makes counts as part of in/.
+#   limits   optional: ulimit options for the run alone, one per line ("-n 6", "-f 64";
+#            "#" starts a comment line); a limit that cannot be set fails the case.
+#   maxrss   optional: the most resident memory the run may take, in KiB, as
+#            /usr/bin/time measures it; not measured where ZEMBU_SANITIZED is set,
+#            since the sanitizers' own memory would count.
 #   check    optional executable: runs after the run in the folder of what the run
 #            left (stdout, status and the files it made, dates replaced), with the
 #            run folder as its argument and the program in $ZEMBU. It checks what
@@ -55,8 +60,36 @@ beforesums=$(sums)
 args=(paper)
 if [ -f "$case/args" ]; then mapfile -t args < "$case/args"; fi
 
-(cd "$work/run" && exec "$zembu" "${args[@]}" </dev/null >"$work/actual/stdout" 2>"$work/stderr")
+limits=()
+if [ -f "$case/limits" ]; then mapfile -t limits < <(grep -v '^#' "$case/limits"); fi
+timed=()
+if [ -f "$case/maxrss" ] && [ -z "${ZEMBU_SANITIZED:-}" ]; then
+  timed=(/usr/bin/time -f %M -o "$work/rss")
+fi
+
+(cd "$work/run" || exit 1
+  # The limits come after the redirections, which need descriptors of their own.
+  exec </dev/null >"$work/actual/stdout" 2>"$work/stderr"
+  # No descriptor but these three, whatever the caller left open (ctest does):
+  # a case may count them. Bash keeps its script on 255, closed at exec.
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    if [ "$fd" -gt 2 ] && [ "$fd" != 255 ]; then eval "exec $fd>&-" 2>/dev/null; fi
+  done
+  for l in "${limits[@]}"; do
+    [ -n "$l" ] || continue
+    # shellcheck disable=SC2086 # "-n 6" is an option and its value
+    ulimit $l || { touch "$work/nolimit"; exit 1; }
+  done
+  exec "${timed[@]}" "$zembu" "${args[@]}")
 echo "$?" >"$work/actual/status"
+if [ -e "$work/nolimit" ]; then
+  echo "$name: a limit cannot be set:"
+  cat "$work/stderr"
+  exit 1
+fi
+rss=""
+if [ ${#timed[@]} -gt 0 ]; then rss=$(tail -n 1 "$work/rss"); fi
 
 datere=' -- [0-9]{4}/[0-9]{2}/[0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}$'
 dates=""
@@ -158,6 +191,10 @@ done <<<"$expected"
 if [ ! -f "$case/out/stderr" ] && [ -s "$work/stderr" ]; then
   echo "$name: unexpected text on standard error:"
   head -20 "$work/stderr"
+  fail=1
+fi
+if [ -n "$rss" ] && ! { [[ $rss =~ ^[0-9]+$ ]] && [ "$rss" -le "$(cat "$case/maxrss")" ]; }; then
+  echo "$name: the run took $rss KiB of memory, more than $(cat "$case/maxrss") KiB"
   fail=1
 fi
 if [ "$(sort -u <<<"$dates" | grep -c .)" -gt 1 ]; then

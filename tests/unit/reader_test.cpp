@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "common/reader.h"
@@ -116,6 +118,46 @@ TEST_F(ReaderTest, SeekBackInsideAndOutsideTheBuffer) {
     EXPECT_EQ(r.get(), eofchar);
     EXPECT_EQ(r.get(), eofchar);
   }
+}
+
+// A line ends at LF, CRLF or a lone CR; a CR at the end of one buffer
+// and an LF at the start of the next are one line end.
+TEST(ReaderSkipline, EveryLineEndForm) {
+  const std::string pad(readbufsize - 1, 'x');
+  struct Case {
+    std::string text;
+    std::vector<int64_t> ends; // tell() after each line
+  } cases[] = {
+      {"ab\ncd", {3}},
+      {"ab\r\ncd\r\n", {4, 8}},
+      {"ab\rcd\r", {3, 6}},
+      {"\r\r\n\n\r", {1, 3, 4, 5}},
+      {"no line end", {}},
+      {"", {}},
+      {pad + "\r\ny", {65537}},
+      {pad + "\ry", {65536}},
+      {pad + "x\r\ny", {65538}},
+  };
+  std::string path = testing::TempDir() + "/skipline_test.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  ASSERT_NE(fd, -1) << path;
+  ::close(fd);
+  for (const Case &c : cases) {
+    const std::string shown = c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " bytes)";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(c.text.data(), 1, c.text.size(), f);
+    std::fclose(f);
+    Reader r;
+    ASSERT_TRUE(r.open(path));
+    for (int64_t end : c.ends) {
+      ASSERT_TRUE(r.skipline()) << shown;
+      EXPECT_EQ(r.tell(), end) << shown;
+    }
+    EXPECT_FALSE(r.skipline()) << shown;
+    EXPECT_EQ(r.get(), eofchar) << shown;
+  }
+  ::unlink(path.c_str());
 }
 
 } // namespace

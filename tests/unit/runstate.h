@@ -17,7 +17,7 @@ class RunState : public ::testing::Test {
 protected:
   void SetUp() override {
     resetstate();
-    for (Writer *w : {&logfile, &console, &qovfile}) {
+    for (Writer *w : {&logfile, &console, &qovfile, &diagout}) {
       w->fd = -1;
       w->len = 0;
       w->markat = Writer::npos;

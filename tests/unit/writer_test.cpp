@@ -6,10 +6,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "calc/numtext.h"
 #include "common/writer.h"
+#include "runstate.h"
 
 namespace {
 
@@ -128,4 +132,47 @@ TEST(WriterTest, AFailedWriteIsReported) {
   EXPECT_EQ(calls, 1);
 }
 
+// Only a regular file or a character device takes the log or the output
+// file. A named pipe never blocks the open: without a reader it fails at
+// once, with one (the name was checked before it became a pipe) it is
+// refused as it stands; a terminal or /dev/null writes as usual.
+TEST(WriterTest, APipeNeitherBlocksNorIsWritten) {
+  const std::string fifo = testing::TempDir() + "/writer_fifo." + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Writer w;
+  EXPECT_FALSE(w.open(fifo.c_str()));
+  EXPECT_EQ(w.err, ENXIO);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_NE(reader, -1);
+  EXPECT_FALSE(w.open(fifo.c_str()));
+  EXPECT_EQ(w.err, notwritable);
+  ::close(reader);
+  ::unlink(fifo.c_str());
+
+  ASSERT_TRUE(w.open("/dev/null"));
+  EXPECT_FALSE(::fcntl(w.fd, F_GETFL) & O_NONBLOCK);
+  w.puts("x");
+  EXPECT_TRUE(w.close());
+}
+
+class OutOfMemory : public RunState {};
+
+// A buffer that cannot grow ends the run with a message and status 2, not
+// with abort(); the message needs no memory of its own.
+TEST_F(OutOfMemory, IsToldAndEndsWithStatus2) {
+  int status = -1;
+  try {
+    growbuffer(nullptr, size_t{1} << 50);
+  } catch (const Exited &e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(text(console), "\n> Error:   out of memory \n");
+  EXPECT_EQ(text(diagout), "zembu: error: out of memory\n");
+}
+
 } // namespace
+
+// A failed allocation returns null under AddressSanitizer too, as it does
+// in the released program, instead of ending the test.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
