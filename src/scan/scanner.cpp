@@ -1,44 +1,24 @@
 #include "scan/scanner.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
-#include "calc/numtext.h"
 #include "calc/qovfile.h"
 #include "calc/qovfkt.h"
 #include "common/diag.h"
-#include "common/digits.h"
 #include "common/errexit.h"
 #include "common/state.h"
 #include "scan/environ.h"
 #include "scan/formulacmd.h"
 #include "scan/include.h"
+#include "scan/logline.h"
 #include "scan/verbatim.h"
 
 namespace {
 
-/// The log line "N text}-> R:=VALUE (OPERATION) " of an expression: the
-/// number, the text, the register shown (or the result code) and its value.
-void S_logline(int64_t number, const char *text, int n, int shown, double v) {
-  char *out = logfile.reserve(24 + exprlen + 32 + numtextmax + 32);
-  char *p = putdigits(out, static_cast<uint64_t>(number));
-  *p++ = ' ';
-  std::memcpy(p, text, static_cast<size_t>(n));
-  p += n;
-  std::memcpy(p, "}-> -", 5);
-  p += shown < 0 ? 5 : 4;
-  p = putdigits(p, static_cast<unsigned>(shown < 0 ? -shown : shown));
-  *p++ = ':';
-  *p++ = '=';
-  p += numtext(p, v, 6);
-  *p++ = ' ';
-  *p++ = '(';
-  for (const char *o = operation; *o; ++o) *p++ = *o;
-  std::memcpy(p, ") \n", 3);
-  logfile.commit(static_cast<size_t>(p + 3 - out));
-}
 
 /// One expression, after "\qov{".
 void S_expression(Reader &src) {
@@ -62,7 +42,10 @@ void S_expression(Reader &src) {
                   quoted("\\qov{" + std::string(copy, exprlen) + "..."));
   }
   int r = qovfkt(text, n);
-  S_logline(argcount - 1, text, n, r, r >= 0 ? qovout[r] : qovlastvalue);
+  char shown[16]; // the register shown, or the result code
+  auto sh = std::to_chars(shown, shown + sizeof shown, r);
+  logline(argcount - 1, std::string_view(text, static_cast<size_t>(n)),
+          std::string_view(shown, static_cast<size_t>(sh.ptr - shown)), r >= 0 ? qovout[r] : qovlastvalue, operation);
 
   if (r == noresult) {
     ++failedcount;
