@@ -33,21 +33,19 @@ sub code {
     return "\\texttt{$s}";
 }
 
+# Code spans become placeholders first, so that bold and emphasis may hold
+# them and nothing in them is taken for markup.
 sub inline {
     my $s = shift;
-    my @parts = split /(`[^`]*`)/, $s;
-    my $out = '';
-    for my $p (@parts) {
-        if ($p =~ /^`(.*)`$/) { $out .= code($1); next; }
-        my @links;
-        $p =~ s/\[([^\]]*)\]\(([^)]*)\)/push @links, [$1, $2]; "\x02" . $#links . "\x03"/ge;
-        $p = esc($p);
-        $p =~ s/\*\*(.+?)\*\*/\\textbf{$1}/g;
-        $p =~ s/(?<![\\\w])\*(\S.*?)\*/\\emph{$1}/g;
-        $p =~ s/\x02(\d+)\x03/esc($links[$1][0]) . "\\footnote{" . code($links[$1][1]) . "}"/ge;
-        $out .= $p;
-    }
-    return $out;
+    my (@codes, @links);
+    $s =~ s/`([^`]*)`/push @codes, $1; "\x04" . $#codes . "\x05"/ge;
+    $s =~ s/\[([^\]]*)\]\(([^)]*)\)/push @links, [$1, $2]; "\x02" . $#links . "\x03"/ge;
+    $s = esc($s);
+    $s =~ s/\*\*(.+?)\*\*/\\textbf{$1}/g;
+    $s =~ s/(?<![\\\w])\*(\S.*?)\*/\\emph{$1}/g;
+    $s =~ s/\x02(\d+)\x03/esc($links[$1][0]) . "\\footnote{" . code($links[$1][1]) . "}"/ge;
+    $s =~ s/\x04(\d+)\x05/code($codes[$1])/ge;
+    return $s;
 }
 
 my $file = shift or die "usage: guide2tex.pl GUIDE.md OUT.tex\n";
