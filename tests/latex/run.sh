@@ -159,7 +159,7 @@ expect_warning() {
 
 # expect_line_warnings BASE WARNING...: the warnings for single values are
 # exactly these, in this order, each a whole warning without "Package zembu
-# Warning: " (for example "Value 3 is missing: it is shown as ?? on input
+# Warning: " (for example "This value is missing: it is shown as ?? on input
 # line 7.").
 expect_line_warnings() {
   local base=$1 got want

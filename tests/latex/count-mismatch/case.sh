@@ -28,4 +28,4 @@ expect_warning macro 'There were missing values (1 of 4 shown as ??)' \
   "The document took 4 values, but \`macro.qov' holds 3: values may be out of step." \
   "The first \\qov beyond the file's last value is on input line 2 of \`tail.tex'; the counts parted there or before." \
   "${causes[@]}"
-expect_line_warnings macro 'Value 4 is missing: it is shown as ?? on input line 2.'
+expect_line_warnings macro 'This value is missing: it is shown as ?? on input line 2.'

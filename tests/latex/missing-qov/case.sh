@@ -9,19 +9,19 @@ expect_warning paper "File \`paper.qov' not found" \
   "Run \`zembu paper' and then LaTeX again"
 # and each ?? is named with its input line, in the file it stands in
 expect_line_warnings paper \
-  'Value 1 is missing: it is shown as ?? on input line 8.' \
-  'Value 2 is missing: it is shown as ?? on input line 8.' \
-  'Value 3 is missing: it is shown as ?? on input line 9.' \
-  'Value 4 is missing: it is shown as ?? on input line 1.' \
-  'Value 5 is missing: it is shown as ?? on input line 1.' \
-  'Value 6 is missing: it is shown as ?? on input line 11.' \
-  'Value 7 is missing: it is shown as ?? on input line 2.' \
-  'Value 8 is missing: it is shown as ?? on input line 2.' \
-  'Value 9 is missing: it is shown as ?? on input line 4.' \
-  'Value 10 is missing: it is shown as ?? on input line 6.' \
-  'Value 11 is missing: it is shown as ?? on input line 6.' \
-  'Value 12 is missing: it is shown as ?? on input line 13.' \
-  'Value 13 is missing: it is shown as ?? on input line 13.'
+  'This value is missing: it is shown as ?? on input line 8.' \
+  'This value is missing: it is shown as ?? on input line 8.' \
+  'This value is missing: it is shown as ?? on input line 9.' \
+  'This value is missing: it is shown as ?? on input line 1.' \
+  'This value is missing: it is shown as ?? on input line 1.' \
+  'This value is missing: it is shown as ?? on input line 11.' \
+  'This value is missing: it is shown as ?? on input line 2.' \
+  'This value is missing: it is shown as ?? on input line 2.' \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 6.' \
+  'This value is missing: it is shown as ?? on input line 6.' \
+  'This value is missing: it is shown as ?? on input line 13.' \
+  'This value is missing: it is shown as ?? on input line 13.'
 # the summing-up warning is the last word of the run, after the last page
 tail -n 30 paper.log | grep -q '^Package zembu Warning' || fail "the warning is not at the end of the log"
 

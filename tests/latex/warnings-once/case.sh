@@ -5,14 +5,14 @@
 # values that zembu could not compute.
 run_latex paper || return
 expect_line_warnings paper \
-  'Value 1 is missing: it is shown as ?? on input line 6.' \
-  'Value 2 is missing: it is shown as ?? on input line 10.' \
-  'Value 3 is missing: it is shown as ?? on input line 10.' \
-  'Value 4 is missing: it is shown as ?? on input line 10.' \
-  'Value 11 is missing: it is shown as ?? on input line 12.' \
-  'Value 12 is missing: it is shown as ?? on input line 16.' \
-  'Value 13 is missing: it is shown as ?? on input line 16.' \
-  'Value 14 is missing: it is shown as ?? on input line 17.'
+  'This value is missing: it is shown as ?? on input line 6.' \
+  'This value is missing: it is shown as ?? on input line 10.' \
+  'This value is missing: it is shown as ?? on input line 10.' \
+  'This value is missing: it is shown as ?? on input line 10.' \
+  'This value is missing: it is shown as ?? on input line 12.' \
+  'This value is missing: it is shown as ?? on input line 16.' \
+  'This value is missing: it is shown as ?? on input line 16.' \
+  'This value is missing: it is shown as ?? on input line 17.'
 # the table takes trial passes, or the case does not test what it claims
 [ "$(grep -c '^(tabularx) *[0-9.]*pt' paper.log)" -ge 2 ] || fail "tabularx made fewer than two trial passes"
 

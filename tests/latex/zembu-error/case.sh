@@ -8,7 +8,7 @@ expect_warning paper "\`paper.qov' is incomplete: zembu stopped with an error" \
   'There were missing values (4 of 4 shown as ??)' \
   "Run \`zembu paper' and then LaTeX again"
 expect_line_warnings paper \
-  'Value 1 is missing: it is shown as ?? on input line 4.' \
-  'Value 2 is missing: it is shown as ?? on input line 4.' \
-  'Value 3 is missing: it is shown as ?? on input line 4.' \
-  'Value 4 is missing: it is shown as ?? on input line 4.'
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.'
