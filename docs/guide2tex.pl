@@ -3,7 +3,8 @@
 # repository shows) into a LaTeX document, so that the PDF that `texdoc zembu`
 # opens and the page on screen come from one text. It knows the Markdown the
 # guide uses: headings, paragraphs, lists, fenced code, tables, images,
-# links, `code`, **bold** and *emphasis*.
+# links, `code` (and ``code`` that holds a backtick), **bold** and
+# *emphasis*.
 #
 #   guide2tex.pl GUIDE.md OUT.tex
 use strict;
@@ -38,7 +39,8 @@ sub code {
 sub inline {
     my $s = shift;
     my (@codes, @links);
-    $s =~ s/`([^`]*)`/push @codes, $1; "\x04" . $#codes . "\x05"/ge;
+    # ``...`` may hold a single backtick, as in Markdown
+    $s =~ s/`` ?(.*?) ?``|`([^`]*)`/push @codes, $1 \/\/ $2; "\x04" . $#codes . "\x05"/ge;
     $s =~ s/\[([^\]]*)\]\(([^)]*)\)/push @links, [$1, $2]; "\x02" . $#links . "\x03"/ge;
     $s = esc($s);
     $s =~ s/\*\*(.+?)\*\*/\\textbf{$1}/g;
