@@ -134,7 +134,7 @@ count_text() {
 zembu_warnings() {
   awk '/^Package zembu Warning:/ { if (w != "") print w; w = $0; broken = length($0) == 79; next }
        w != "" && broken { w = w $0; broken = length($0) == 79; next }
-       w != "" && /^\(zembu\) / { sub(/^\(zembu\) +/, ""); w = w " " $0; broken = 0; next }
+       w != "" && /^\(zembu\) / { broken = length($0) == 79; sub(/^\(zembu\) +/, ""); w = w " " $0; next }
        w != "" { print w; w = "" }
        END { if (w != "") print w }' "$1.log"
 }

@@ -4,6 +4,7 @@ causes=("LaTeX counts a \\qov each time it typesets it, zembu each time it reads
   "\\qov in a macro definition, in a moving argument (section titles with a table of contents, captions with a list of figures, running heads)"
   "verbatim-like text of a package zembu does not know (name it with \\qovverbatim)"
   "text skipped by \\iffalse and the like"
+  "\\phantom or \\smash in mathematics and other text typeset more than once"
   "a chapter whose name lies inside another in \\includeonly (zembu reads ch1 under \\includeonly{ch10})"
   "Run \`zembu")
 
