@@ -75,9 +75,10 @@ run_zembu() {
   fi
 }
 
-# run_latex BASE: one pdflatex run, which must succeed without a TeX error.
+# run_latex BASE: one pdflatex run, which must succeed without a TeX error
+# (and end: a macro that loops for ever takes no input to stop it).
 run_latex() {
-  if ! pdflatex -interaction=nonstopmode -halt-on-error "$1" </dev/null >"latex-$1.out" 2>&1; then
+  if ! timeout 100 pdflatex -interaction=nonstopmode -halt-on-error "$1" </dev/null >"latex-$1.out" 2>&1; then
     fail "pdflatex $1 failed"
     grep -A6 '^!' "$1.log" | head -30
     return 1
