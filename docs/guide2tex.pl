@@ -3,7 +3,8 @@
 # repository shows) into a LaTeX document, so that the PDF that `texdoc zembu`
 # opens and the page on screen come from one text. It knows the Markdown the
 # guide uses: headings, paragraphs, lists, fenced code, tables, images,
-# links, `code`, **bold** and *emphasis*.
+# links, `code` (and ``code`` that holds a backtick), **bold** and
+# *emphasis*.
 #
 #   guide2tex.pl GUIDE.md OUT.tex
 use strict;
@@ -33,21 +34,20 @@ sub code {
     return "\\texttt{$s}";
 }
 
+# Code spans become placeholders first, so that bold and emphasis may hold
+# them and nothing in them is taken for markup.
 sub inline {
     my $s = shift;
-    my @parts = split /(`[^`]*`)/, $s;
-    my $out = '';
-    for my $p (@parts) {
-        if ($p =~ /^`(.*)`$/) { $out .= code($1); next; }
-        my @links;
-        $p =~ s/\[([^\]]*)\]\(([^)]*)\)/push @links, [$1, $2]; "\x02" . $#links . "\x03"/ge;
-        $p = esc($p);
-        $p =~ s/\*\*(.+?)\*\*/\\textbf{$1}/g;
-        $p =~ s/(?<![\\\w])\*(\S.*?)\*/\\emph{$1}/g;
-        $p =~ s/\x02(\d+)\x03/esc($links[$1][0]) . "\\footnote{" . code($links[$1][1]) . "}"/ge;
-        $out .= $p;
-    }
-    return $out;
+    my (@codes, @links);
+    # ``...`` may hold a single backtick, as in Markdown
+    $s =~ s/`` ?(.*?) ?``|`([^`]*)`/push @codes, $1 \/\/ $2; "\x04" . $#codes . "\x05"/ge;
+    $s =~ s/\[([^\]]*)\]\(([^)]*)\)/push @links, [$1, $2]; "\x02" . $#links . "\x03"/ge;
+    $s = esc($s);
+    $s =~ s/\*\*(.+?)\*\*/\\textbf{$1}/g;
+    $s =~ s/(?<![\\\w])\*(\S.*?)\*/\\emph{$1}/g;
+    $s =~ s/\x02(\d+)\x03/esc($links[$1][0]) . "\\footnote{" . code($links[$1][1]) . "}"/ge;
+    $s =~ s/\x04(\d+)\x05/code($codes[$1])/ge;
+    return $s;
 }
 
 my $file = shift or die "usage: guide2tex.pl GUIDE.md OUT.tex\n";

@@ -75,9 +75,10 @@ run_zembu() {
   fi
 }
 
-# run_latex BASE: one pdflatex run, which must succeed without a TeX error.
+# run_latex BASE: one pdflatex run, which must succeed without a TeX error
+# (and end: a macro that loops for ever takes no input to stop it).
 run_latex() {
-  if ! pdflatex -interaction=nonstopmode -halt-on-error "$1" </dev/null >"latex-$1.out" 2>&1; then
+  if ! timeout 100 pdflatex -interaction=nonstopmode -halt-on-error "$1" </dev/null >"latex-$1.out" 2>&1; then
     fail "pdflatex $1 failed"
     grep -A6 '^!' "$1.log" | head -30
     return 1
@@ -128,25 +129,48 @@ count_text() {
   [ "$n" = "$3" ] || fail "'$2' occurs $n times in the text of $1.pdf, not $3"
 }
 
-# The warnings of the package, continuation lines joined into one line each.
+# The warnings of the package, one line each: its continuation lines
+# "(zembu) ..." joined with a blank, and the lines that TeX broke at its
+# 79 characters joined without one.
 zembu_warnings() {
-  awk '/^Package zembu Warning:/ { if (w != "") print w; w = $0; next }
-       w != "" && /^\(zembu\) / { sub(/^\(zembu\) +/, ""); w = w " " $0; next }
+  awk '/^Package zembu Warning:/ { if (w != "") print w; w = $0; broken = length($0) == 79; next }
+       w != "" && broken { w = w $0; broken = length($0) == 79; next }
+       w != "" && /^\(zembu\) / { broken = length($0) == 79; sub(/^\(zembu\) +/, ""); w = w " " $0; next }
        w != "" { print w; w = "" }
        END { if (w != "") print w }' "$1.log"
 }
+
+# The warnings for single values, which name their input line, and the
+# others (the end of the run).
+line_warnings() { zembu_warnings "$1" | grep -E ' on input line [0-9]+\.$'; }
+end_warnings() { zembu_warnings "$1" | grep -vE ' on input line [0-9]+\.$'; }
 
 # expect_warning BASE TEXT...: the package warned once at the end of the run,
 # with every TEXT in its message.
 expect_warning() {
   local base=$1 w n
   shift
-  n=$(zembu_warnings "$base" | wc -l)
-  [ "$n" = 1 ] || fail "$base.log holds $n zembu warnings, not 1"
-  w=$(zembu_warnings "$base")
+  n=$(end_warnings "$base" | wc -l)
+  [ "$n" = 1 ] || fail "$base.log holds $n zembu warnings at the end of the run, not 1"
+  w=$(end_warnings "$base")
   for t in "$@"; do
     grep -qF -- "$t" <<<"$w" || fail "the zembu warning lacks '$t': $w"
   done
+}
+
+# expect_line_warnings BASE WARNING...: the warnings for single values are
+# exactly these, in this order, each a whole warning without "Package zembu
+# Warning: " (for example "This value is missing: it is shown as ?? on input
+# line 7.").
+expect_line_warnings() {
+  local base=$1 got want
+  shift
+  got=$(line_warnings "$base" | sed 's/^Package zembu Warning: //')
+  want=$(printf '%s\n' "$@")
+  [ "$got" = "$want" ] || fail "the warnings for single values in $base.log are
+$got
+not
+$want"
 }
 
 # expect_no_warning BASE: the package did not warn.

@@ -10,5 +10,7 @@ run_latex paper || return
 expect_words paper a[1.50] 'b[slanted ]' c[after-relax] d[??] e[braced] f[two] \
   'g[#]' h[unclosed]
 count_text paper '??' 1
-# eight values, eight branches: the count agrees
-expect_no_warning paper
+# eight values, eight branches: the count agrees, so the one ?? is named
+# on its own and the run ends without a warning
+expect_line_warnings paper 'This value is missing: it is shown as ?? on input line 4.'
+[ -z "$(end_warnings paper)" ] || fail "a warning at the end of the run: $(end_warnings paper)"

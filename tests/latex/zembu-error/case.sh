@@ -7,3 +7,8 @@ expect_words paper one[??] two[??] bad[??] four[??]
 expect_warning paper "\`paper.qov' is incomplete: zembu stopped with an error" \
   'There were missing values (4 of 4 shown as ??)' \
   "Run \`zembu paper' and then LaTeX again"
+expect_line_warnings paper \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.' \
+  'This value is missing: it is shown as ?? on input line 4.'
