@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/errexit.h"
+
+void (*onreaderror)(const Reader &src) = nullptr;
 
 namespace {
 constexpr size_t S_slack = 16; // span() reads up to 15 bytes past the data
@@ -73,7 +74,8 @@ int Reader::refill() {
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     err = errno;
-    readfailed(*this);
+    if (onreaderror) onreaderror(*this);
+    std::abort(); // a run always says what a read error does
   }
   if (n == 0) return eofchar;
   len = static_cast<size_t>(n);

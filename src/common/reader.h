@@ -156,3 +156,7 @@ private:
   int64_t knownstart = 0; // the start of a line whose number is known
   long knownline = 1;
 };
+
+/// What a read error does: it is never taken for the end of the file, so the
+/// run sets this to end the run with a message (readfailed).
+extern void (*onreaderror)(const Reader &src);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "common/digits.h"
-#include "common/errexit.h"
 
 bool writeall(int f, const char *p, size_t n) {
   while (n > 0) {
@@ -21,9 +20,14 @@ bool writeall(int f, const char *p, size_t n) {
   return true;
 }
 
+void (*onnomemory)() = nullptr;
+
 void *growbuffer(void *p, size_t bytes) {
   void *q = std::realloc(p, bytes);
-  if (!q) outofmemory();
+  if (!q) {
+    if (onnomemory) onnomemory();
+    std::abort(); // a run always says what running out of memory does
+  }
   return q;
 }
 

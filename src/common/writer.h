@@ -81,6 +81,9 @@ private:
 /// Writes all of [p, p + n) to f; false on a failed write.
 bool writeall(int f, const char *p, size_t n);
 
-/// realloc that ends the run when memory is gone (outofmemory), as a
+/// realloc that ends the run when memory is gone (onnomemory), as a
 /// writer can neither go on nor report without its buffer.
 void *growbuffer(void *p, size_t bytes);
+/// What running out of memory does; the run sets it to end the run with a
+/// message (outofmemory).
+extern void (*onnomemory)();

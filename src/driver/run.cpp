@@ -149,6 +149,8 @@ void zembumain(int argc, char **argv) {
   // that the output file holds in its buffer.
   std::signal(SIGXFSZ, SIG_IGN);
   std::set_new_handler(outofmemory);
+  onnomemory = outofmemory;
+  onreaderror = readfailed;
   // A standard stream that was closed when the run started would hand its
   // number to the next file opened, and the console would write into the log.
   for (int fd = 0; fd <= 2; ++fd)

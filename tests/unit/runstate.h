@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/errexit.h"
+#include "common/reader.h"
 #include "common/state.h"
 
 struct Exited {
@@ -23,6 +24,8 @@ protected:
       w->markat = Writer::npos;
     }
     exithook = [](int status) { throw Exited{status}; };
+    onreaderror = readfailed;
+    onnomemory = outofmemory;
   }
   void TearDown() override { exithook = nullptr; }
 
