@@ -70,6 +70,8 @@ void S_warn(const char *t, int len, const std::string &what) {
   diagnose(Level::warning, here, what + " in " + S_quote(t, len));
 }
 
+bool S_isoperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
 bool S_isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 /// A function name is read by its letters: warns where the word that holds
@@ -143,7 +145,8 @@ void S_read(const char *t, int len, int r) {
 void S_set(int r) {
   regset[r] = true;
   if (unread[r].file < 0) return;
-  diagnose(Level::warning, unread[r],
+  if (!warningskipped())
+    diagnose(Level::warning, unread[r],
            "register " + std::to_string(r) + " is set here, but no expression reads it before it is set again");
   unread[r].file = -1;
 }
@@ -307,7 +310,7 @@ int qovfkt(const char *t, int len) {
       if (operation[0] != 'n') {
         // The operation reads its first register, and an operator its second.
         if (firstreg != S_none) S_read(t, len, firstreg);
-        if (secondreg != S_none && std::strchr("+-*/^", operation[0])) S_read(t, len, secondreg);
+        if (secondreg != S_none && S_isoperator(operation[0])) S_read(t, len, secondreg);
         S_operate(acc, op1, op2);
         break;
       }

@@ -48,6 +48,13 @@ const char *S_word(Level level) { return level == Level::error ? "error: " : "wa
 
 } // namespace
 
+bool warningskipped() {
+  if (diagquiet || silent || inrepeatpass()) return true;
+  if (!quietwarnings && warningcount < S_maxtold) return false;
+  ++warningcount;
+  return true;
+}
+
 std::string quoted(std::string_view text) {
   std::string t = "'";
   if (text.size() > S_shown) {

@@ -44,6 +44,11 @@ extern long long errorcount;
 /// that \includeonly leaves out, where the writer is not at work.
 extern bool diagquiet;
 
+/// For a warning whose text costs something to make: true, with the warning
+/// counted, where it would not be told anyway; false where it is to be
+/// made and given to diagnose(), which counts it then.
+bool warningskipped();
+
 /// The closing line, "zembu: 3 warnings", where there were any.
 void diagsummary();
 
