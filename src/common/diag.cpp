@@ -8,8 +8,6 @@ Place here;
 bool quietwarnings = false;
 bool warningsfail = false;
 long long warningcount = 0;
-long long errorcount = 0;
-bool diagquiet = false;
 
 namespace {
 
@@ -24,17 +22,12 @@ std::string S_printable(std::string_view s) {
   return t;
 }
 
-/// Counts the message, and says whether it is to be written. Warnings past
-/// the first hundred are counted only: nobody reads more, and each costs a
-/// look into its file.
+/// Says whether the message is to be written, and counts a warning.
 bool S_count(Level level) {
-  if (level == Level::error) {
-    ++errorcount;
-    return true;
-  }
-  if (diagquiet || silent || inrepeatpass()) return false;
+  if (level == Level::error) return true;
+  if (warningskipped()) return false;
   ++warningcount;
-  return !quietwarnings && warningcount <= S_maxtold;
+  return true;
 }
 
 void S_write(std::string_view text) {
@@ -48,8 +41,10 @@ const char *S_word(Level level) { return level == Level::error ? "error: " : "wa
 
 } // namespace
 
+// Warnings past the first hundred are counted only: nobody reads more, and
+// each costs a look into its file.
 bool warningskipped() {
-  if (diagquiet || silent || inrepeatpass()) return true;
+  if (silent || inrepeatpass()) return true;
   if (!quietwarnings && warningcount < S_maxtold) return false;
   ++warningcount;
   return true;

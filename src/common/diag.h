@@ -36,17 +36,15 @@ Filespot placeof(const Place &p);
 /// Options of the run: -q silences warnings, -W makes them fail the run.
 extern bool quietwarnings;
 extern bool warningsfail;
-/// Warnings and errors told so far (warnings under -q included).
+/// Warnings counted so far (under -q too).
 extern long long warningcount;
-extern long long errorcount;
-/// Warnings are not told while this is set, nor in the repeated passes over
-/// a tabularx body, which would tell each one three times, nor in a chapter
-/// that \includeonly leaves out, where the writer is not at work.
-extern bool diagquiet;
 
 /// For a warning whose text costs something to make: true, with the warning
 /// counted, where it would not be told anyway; false where it is to be
-/// made and given to diagnose(), which counts it then.
+/// made and given to diagnose(), which counts it then. No warning is told
+/// in the repeated passes over a tabularx body, which would tell each one
+/// three times, nor in a chapter that \includeonly leaves out, where the
+/// writer is not at work.
 bool warningskipped();
 
 /// The closing line, "zembu: 3 warnings", where there were any.

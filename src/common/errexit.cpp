@@ -62,7 +62,6 @@ void outofmemory() {
   // Each writer has its buffer: flushed, it takes the message in place.
   diagout.flush();
   diagout.puts("zembu: error: out of memory\n");
-  ++errorcount;
   console.puts("\n> Error:   out of memory \n");
   errexit(2);
 }

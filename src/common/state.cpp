@@ -46,8 +46,8 @@ void resetstate() {
   filenames.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};
-  quietwarnings = warningsfail = diagquiet = false;
-  warningcount = errorcount = 0;
+  quietwarnings = warningsfail = false;
+  warningcount = 0;
   here = Place{};
 }
 

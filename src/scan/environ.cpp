@@ -21,37 +21,27 @@ void S_logname(const char *close) {
   logfile.puts(close);
 }
 
-// The whole name last read: in the buffer, or, where it is longer, in S_long.
-char S_buf[64];
-size_t S_len;
-std::string S_long;
+// The whole name last read; kept from one name to the next, so that reading
+// a name costs no allocation.
+std::string S_name;
 
 /// Reads a braced name up to '}' into umname, and whole as envname(); false
-/// at end of file. Names of every length are read, and most are short.
+/// at end of file.
 bool S_readname(Reader &src) {
-  S_len = 0;
+  S_name.clear();
   for (;;) {
     int c = src.get();
     if (c == '}' || c == eofchar) {
-      std::string_view name = envname();
-      setumname(name.data(), name.size());
+      setumname(S_name.data(), S_name.size());
       return c == '}';
     }
-    if (S_len < sizeof S_buf) {
-      S_buf[S_len] = static_cast<char>(c);
-    } else {
-      if (S_len == sizeof S_buf) S_long.assign(S_buf, S_len);
-      S_long.push_back(static_cast<char>(c));
-    }
-    ++S_len;
+    S_name.push_back(static_cast<char>(c));
   }
 }
 
 } // namespace
 
-std::string_view envname() {
-  return S_len <= sizeof S_buf ? std::string_view(S_buf, S_len) : std::string_view(S_long);
-}
+std::string_view envname() { return S_name; }
 
 int begin(Reader &src) {
   if (!S_word(src, "egin")) return 0;

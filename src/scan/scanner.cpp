@@ -87,13 +87,15 @@ bool S_endstex(const std::string &s) {
 /// before anything is opened, so that an open that fails for want of a
 /// descriptor or of memory, or for want of permission, names the file that
 /// is there and not the name that is missing. other receives the second
-/// name looked for, or nothing.
-std::string S_filename(bool isinclude, const std::string &written, std::string &other) {
+/// name looked for, or nothing; missing whether neither name is there.
+std::string S_filename(bool isinclude, const std::string &written, std::string &other, bool &missing) {
   std::string name = isinclude ? written + ".tex" : written;
   other = isinclude ? (S_endstex(written) ? written : "") : (S_endstex(written) ? "" : written + ".tex");
   struct stat st;
-  if (other.empty() || ::stat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
-  if (::stat(other.c_str(), &st) == 0 || errno != ENOENT) return other;
+  missing = false;
+  if (::stat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
+  if (!other.empty() && (::stat(other.c_str(), &st) == 0 || errno != ENOENT)) return other;
+  missing = true;
   return name;
 }
 
@@ -106,12 +108,12 @@ void S_follow(int kind, const std::string &written) {
   const bool leftout = kind == includeleftout;
   const std::string what = isinclude ? "includefile '" : "inputfile '";
   std::string other;
-  const std::string name = S_filename(isinclude, written, other);
+  bool missing;
+  const std::string name = S_filename(isinclude, written, other, missing);
   const Place cmd = here;
   // A left-out chapter whose file is not there is passed over, as LaTeX
   // passes it over with a warning.
-  struct stat st;
-  if (leftout && ::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
+  if (leftout && missing) {
     diagnose(Level::warning, cmd,
              "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
              "as LaTeX passes it over, and the registers it would set keep their values");

@@ -230,8 +230,9 @@ int verbatim(Reader &src) {
   for (;;) {
     if (!src.skipto('\\')) {
       diagnose(Level::error, here, "the " + quoted(env) + " environment is not closed before the end of the file");
-      if (family) fatal(4, "\n>Error: \\end{verbatim} not found!\n", "\nError: \\end{verbatim} not found!");
-      fatal(4, "\n>Error: \\end{" + env + "} not found!\n", "\nError: \\end{" + env + "} not found!");
+      // The verbatim family is named as such, whichever member was begun.
+      const std::string shown = family ? "verbatim" : env;
+      fatal(4, "\n>Error: \\end{" + shown + "} not found!\n", "\nError: \\end{" + shown + "} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing
     if (c == 'e' && endenv(1, src) == 1 &&
