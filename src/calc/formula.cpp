@@ -91,14 +91,10 @@ char S_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' +
 /// A register name, r0 to r400 (leading zeros allowed): its number in reg,
 /// which is above lastnamedregister for one out of range.
 bool S_register(std::string_view name, int &reg) {
-  if (name.size() < 2 || name[0] != 'r') return false;
-  long v = 0;
-  for (size_t i = 1; i < name.size(); ++i) {
-    if (!isdigitchar(name[i])) return false;
-    if (v <= lastnamedregister) v = v * 10 + (name[i] - '0');
-  }
-  reg = static_cast<int>(v);
-  return true;
+  if (name.size() < 2 || name[0] != 'r' || !isdigitchar(name[1])) return false;
+  Regnum n = readregister(name.substr(1));
+  reg = n.reg;
+  return n.digits.size() == name.size() - 1;
 }
 
 std::string S_q(std::string_view s) { return quoted(s); }
@@ -154,7 +150,7 @@ double S_round(double x, int n) {
 /// stores and reaches the bank by commit(), once the whole text is read.
 class S_eval {
 public:
-  S_eval(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err)
+  S_eval(std::string_view text, const Bank &bank, Formularesult &r, Note &err)
       : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err) {}
 
   bool run() {
@@ -206,10 +202,10 @@ private:
   const char *t;
   int len;
   int i = 0;
-  const Formulabank &bank;
+  const Bank &bank;
   const Nametable &names;
   Formularesult &r;
-  Formulanote &err;
+  Note &err;
   int stmt = 0; // where the statement being read begins
 
   /// A register (reg) or a name (reg -1) that the formula sets: a name by
@@ -232,7 +228,7 @@ private:
     err.msg = std::move(msg);
     return false;
   }
-  void warn(int at, std::string msg) { r.warnings.push_back(Formulanote{at, std::move(msg)}); }
+  void warn(int at, std::string msg) { r.warnings.push_back(Note{at, std::move(msg), {}}); }
   /// Blanks are passed over after every token, so that each step of the
   /// reading starts on the next one.
   void skip() {
@@ -601,7 +597,7 @@ private:
 
 } // namespace
 
-bool evalformula(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err) {
+bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
   r.value = 0;
   r.shown = false;
   r.display = 0;

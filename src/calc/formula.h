@@ -18,21 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/nametable.h"
-#include "common/state.h"
-
-/// A message about the character at offset at of a formula's text.
-struct Formulanote {
-  int at = 0;
-  std::string msg;
-};
-
-struct Formulabank {
-  double *regs;     // the register bank: registers 0 to 400 are reachable as r0 to r400
-  bool *regset;     // whether any expression has set each register; nullptr: no warnings about them
-  Filespot *unread; // a register set and not yet read, for its warning; nullptr: not kept
-  Nametable *names;
-};
+#include "calc/evaluation.h"
 
 struct Formularesult {
   double value = 0;   // the last statement's, rounded to double
@@ -41,12 +27,12 @@ struct Formularesult {
   int targetat = -1;  // the name that the last statement sets, for the log
   int targetlen = 0;
   /// Division by zero, a function outside its domain, a register never set.
-  std::vector<Formulanote> warnings;
+  std::vector<Note> warnings;
 };
 
 /// Computes a formula and stores what it sets. false, with the first fault
 /// in err and nothing stored, where it cannot be computed.
-bool evalformula(std::string_view text, const Formulabank &bank, Formularesult &r, Formulanote &err);
+bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note &err);
 
 /// The names that a formula sets, found without a full reading: the
 /// targets of its statements (registers, constants and functions left

@@ -7,15 +7,14 @@
 
 #include "common/state.h"
 
-// The ':' that ends the argument stops both scans, so they need no bound.
-int readregister(const char *p) {
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+Regnum readregister(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  const size_t from = i;
   long v = 0;
-  for (; isdigitchar(*p); ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > INT_MAX) return INT_MAX;
-  }
-  return static_cast<int>(v);
+  for (; i < text.size() && isdigitchar(text[i]); ++i)
+    if (v <= INT_MAX) v = v * 10 + (text[i] - '0');
+  return Regnum{v > INT_MAX ? INT_MAX : static_cast<int>(v), text.substr(from, i - from)};
 }
 
 double readliteral(const char *t, int from, int end, int *used) {

@@ -1,12 +1,17 @@
 // Reading the numbers of an expression: register numbers and literals.
 #pragma once
+#include <string_view>
 
 inline bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
 
-/// A register number from the token start p: white space, then the longest
-/// run of digits; no digits give 0, too many give the largest int. The text
-/// must hold a ':' after p.
-int readregister(const char *p);
+/// A register number as written from the start of text: white space, then
+/// the longest run of digits, which reg takes (0 for none, the largest int
+/// for too many).
+struct Regnum {
+  int reg;
+  std::string_view digits;
+};
+Regnum readregister(std::string_view text);
 
 /// A decimal number from t[from..end): blanks and tabs, a sign, digits with
 /// an optional fraction, an optional exponent. Anything that is not a

@@ -6,15 +6,13 @@
 #include "common/state.h"
 #include "common/version.h"
 
-void qovfileout(int reg) { qovfilevalue(qovout[reg], pointposition); }
-
-void qovfilevalue(double v, int code) {
+void qovfileout(double v, int pointposition) {
   static constexpr char head[] = "\\def\\@qov@tmp{";
   static constexpr char tail[] = "}\\or%\n";
   char *out = qovfile.reserve(sizeof head + numtextmax + sizeof tail);
   std::memcpy(out, head, sizeof head - 1);
   size_t n = sizeof head - 1;
-  Shown s = shownvalue(v, code);
+  Shown s = shownvalue(v, pointposition);
   n += static_cast<size_t>(numtext(out + n, s.value, s.digits));
   std::memcpy(out + n, tail, sizeof tail - 1);
   qovfile.commit(n + sizeof tail - 1);

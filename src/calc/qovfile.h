@@ -2,10 +2,8 @@
 // one value line by its number.
 #pragma once
 
-/// Writes the value line for a register under pointposition.
-void qovfileout(int reg);
 /// Writes the value line for a value under a decimals code.
-void qovfilevalue(double v, int code);
+void qovfileout(double v, int pointposition);
 /// Writes the value line of an expression that asked for no output.
 void qovfileempty();
 /// Writes the value line of an expression that chose no register: the

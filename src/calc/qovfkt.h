@@ -2,15 +2,25 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "calc/evaluation.h"
 #include "calc/result.h"
 
-/// Evaluates text[0..len) and returns the register to show, noresult or
-/// nooutput. Sets operation and pointposition. An expression that cannot be
-/// evaluated ends the run with status 3.
-int qovfkt(const char *text, int len);
+/// What one evaluation leaves: the value to show, what the log prints of it,
+/// and a failure that ends the run.
+struct Qovresult {
+  int shown = noresult;   // the register to show, noresult or nooutput
+  int pointposition = 0;  // the decimals code of the tail after '>'
+  double last = 0;        // the accumulator, rounded: the log's value where no register is shown
+  char operation[16] = {}; // the operation text of the log line
+  int unshown = -1;       // a register set by an expression that shows nothing
+  bool failed = false;    // the expression cannot be evaluated: the run ends
+  const char *what = "";  // then the console's words for it ("overload argument1"),
+  std::string tail;       // what follows the expression number on the console,
+  std::string msg;        // and the fault in a writer's words
+  std::vector<Note> notes; // warnings, in the order of the text
+};
 
-/// Ends the run with "\n> Error: WHAT in expression N" and the tail, for the
-/// expression argcount: to the log, then to the console, then status 3.
-/// plain says the same in a writer's words, on standard error.
-[[noreturn]] void qovfail(const char *what, std::string_view tail, const std::string &plain);
+/// Evaluates one expression on the register bank and returns what it shows.
+Qovresult qovfkt(std::string_view text, const Bank &bank);

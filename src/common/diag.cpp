@@ -1,13 +1,8 @@
 #include "common/diag.h"
 
-#include "common/state.h"
-
 #include <cstring>
 
-Place here;
-bool quietwarnings = false;
-bool warningsfail = false;
-long long warningcount = 0;
+#include "common/reader.h"
 
 namespace {
 
@@ -104,29 +99,21 @@ Reader S_again;
 
 } // namespace
 
-void diagnose(Level level, std::string_view msg) {
-  if (S_count(level)) S_head(level, "zembu", msg);
-}
-
-void diagnose(Level level, std::string_view file, std::string_view msg) {
-  if (S_count(level)) S_head(level, file, msg);
-}
-
 void diagnose(Level level, const Place &p, std::string_view msg) {
   if (!S_count(level)) return;
-  if (!p.src) S_head(level, "zembu", msg);
-  else if (!S_placed(level, *p.src, p.at, msg)) S_head(level, p.src->name, msg);
-}
-
-void diagnose(Level level, const Filespot &f, std::string_view msg) {
-  if (!S_count(level)) return;
-  if (f.file < 0 || static_cast<size_t>(f.file) >= filenames.size()) {
+  if (p.src) {
+    if (!S_placed(level, *p.src, p.at, msg)) S_head(level, p.src->name, msg);
+    return;
+  }
+  if (p.file.empty()) {
     S_head(level, "zembu", msg);
     return;
   }
-  const std::string &name = filenames[static_cast<size_t>(f.file)];
-  if (S_again.fd < 0 || S_again.name != name) S_again.open(name);
-  if (S_again.fd < 0 || !S_placed(level, S_again, f.at, msg)) S_head(level, name, msg);
+  if (p.at >= 0) {
+    if (S_again.fd < 0 || S_again.name != p.file) S_again.open(std::string(p.file));
+    if (S_again.fd >= 0 && S_placed(level, S_again, p.at, msg)) return;
+  }
+  S_head(level, p.file, msg);
 }
 
 void diagsummary() {
@@ -137,13 +124,18 @@ void diagsummary() {
   S_write(t + "\n");
 }
 
-Filespot placeof(const Place &p) {
+Filespot keep(const Place &p) {
   if (!p.src) return Filespot{};
   if (p.src->fileindex < 0) {
     p.src->fileindex = static_cast<int>(filenames.size());
     filenames.push_back(p.src->name);
   }
   return Filespot{p.src->fileindex, p.at};
+}
+
+Place kept(const Filespot &f) {
+  if (f.file < 0 || static_cast<size_t>(f.file) >= filenames.size()) return Place{};
+  return Place{nullptr, f.at, filenames[static_cast<size_t>(f.file)]};
 }
 
 std::string reason(int err) {

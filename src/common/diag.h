@@ -7,37 +7,21 @@
 #include <string>
 #include <string_view>
 
-#include "common/reader.h"
 #include "common/state.h"
-
-/// The command being handled: the file and the offset of its backslash.
-/// The scanner sets it at every command it acts on.
-struct Place {
-  Reader *src = nullptr;
-  int64_t at = 0;
-};
-extern Place here;
 
 enum class Level { error, warning };
 
-/// Writes a message about the text at place p; with no file at hand, or
-/// when the place cannot be found, in the form "zembu: error: MESSAGE".
-/// Warnings are counted, and not written under -q.
+/// Writes a message about the place p: "FILE:LINE:COLUMN: " with the source
+/// line and a caret where p is a byte, "FILE: " for a whole file (or a byte
+/// that cannot be found), "zembu: " where there is no file. Warnings are
+/// counted, and not written under -q.
 void diagnose(Level level, const Place &p, std::string_view msg);
 /// A message that belongs to no place in the document.
-void diagnose(Level level, std::string_view msg);
-/// A message about a whole file, "FILE: error: MESSAGE".
-void diagnose(Level level, std::string_view file, std::string_view msg);
-/// A message about a place kept for later; its file is opened again.
-void diagnose(Level level, const Filespot &f, std::string_view msg);
+inline void diagnose(Level level, std::string_view msg) { diagnose(level, Place{}, msg); }
 /// The place p, kept so that it outlives its reader.
-Filespot placeof(const Place &p);
-
-/// Options of the run: -q silences warnings, -W makes them fail the run.
-extern bool quietwarnings;
-extern bool warningsfail;
-/// Warnings counted so far (under -q too).
-extern long long warningcount;
+Filespot keep(const Place &p);
+/// A kept place, to be told: its file is opened again for it.
+Place kept(const Filespot &f);
 
 /// For a warning whose text costs something to make: true, with the warning
 /// counted, where it would not be told anyway; false where it is to be

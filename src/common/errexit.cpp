@@ -2,20 +2,19 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "common/diag.h"
 #include "common/reader.h"
-#include "common/state.h"
 
 Exithook exithook = nullptr;
 
 namespace {
 /// Flushes and closes the log and the output file, which keep everything
 /// written before the exit. A write that failed, now or earlier, is told on
-/// the console; it turns a successful end into status 2.
-int S_flushall(int status) {
+/// the console; it turns a successful end into a file error.
+Status S_flushall(Status status) {
   setsilent(false);
   // The exit reports failed writes itself, so closing must not start another exit.
   logfile.onfail = nullptr;
@@ -23,32 +22,43 @@ int S_flushall(int status) {
   bool ok = logfile.close();
   ok = qovfile.close() && ok;
   for (const Writer *w : {&logfile, &qovfile})
-    if (w->failed) diagnose(Level::error, "cannot write " + quoted(w->name) + ": " + reason(w->err));
+    if (w->failed) diagnose(Level::error, Place{}, "cannot write " + quoted(w->name) + ": " + reason(w->err));
   if (!ok) {
     console.puts("\n> Error:   could not write logfile or qovfile completely \n");
-    if (status == 0) status = 2;
+    if (status == Status::success) status = Status::file;
   }
   console.flush();
   diagout.flush();
   return status;
 }
+
+/// An error leaves its message on the screen until a key is pressed, so
+/// that a window that closes at once can still be read.
+bool S_waits(Status s) { return s != Status::success && s != Status::failed && s != Status::usage; }
 } // namespace
 
-void quit(int status) {
-  if (exithook) exithook(status);
-  std::exit(S_flushall(status));
-}
-
-void errexit(int status) {
-  if (exithook) exithook(status);
+void exitrun(Status status) {
+  if (exithook) exithook(exitcode(status));
   status = S_flushall(status);
-  char c;
-  while (::read(0, &c, 1) < 0 && errno == EINTR) {
+  if (S_waits(status)) {
+    char c;
+    while (::read(0, &c, 1) < 0 && errno == EINTR) {
+    }
   }
-  std::exit(status);
+  std::exit(exitcode(status));
 }
 
-void writefailed() { errexit(2); }
+void fatal(Status status, const Place &where, std::string_view msg, std::string_view tocons, std::string_view tolog) {
+  // An error in a left-out chapter is told like any other.
+  setsilent(false);
+  diagnose(Level::error, where, msg);
+  if (status == Status::usage) diagout.puts(usageline);
+  if (!tolog.empty()) logfile.puts(tolog);
+  console.puts(tocons);
+  exitrun(status);
+}
+
+void writefailed() { exitrun(Status::file); }
 
 void outofmemory() {
   // Closing the files after a failed write tells it with a diagnostic that
@@ -63,25 +73,10 @@ void outofmemory() {
   diagout.flush();
   diagout.puts("zembu: error: out of memory\n");
   console.puts("\n> Error:   out of memory \n");
-  errexit(2);
-}
-
-void fatal(int status, std::string_view tocons, std::string_view tolog) {
-  // An error in a left-out chapter is told like any other.
-  setsilent(false);
-  if (!tolog.empty()) logfile.puts(tolog);
-  console.puts(tocons);
-  errexit(status);
-}
-
-void failfile(std::string_view before, std::string_view name, std::string_view after) {
-  std::string msg(before);
-  msg += name;
-  msg += after;
-  fatal(2, msg);
+  exitrun(Status::file);
 }
 
 void readfailed(const Reader &src) {
-  diagnose(Level::error, src.name, "cannot read the file to its end: " + reason(src.err));
-  failfile(std::string("\n> Error:   could not read ") + src.kind + " '", src.name, "' \n");
+  fatal(Status::file, Place{nullptr, -1, src.name}, "cannot read the file to its end: " + reason(src.err),
+        std::string("\n> Error:   could not read ") + src.kind + " '" + src.name + "' \n");
 }

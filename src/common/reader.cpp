@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,14 +94,6 @@ bool Reader::seek(int64_t off) {
   return true;
 }
 
-bool Reader::identity(uint64_t &dev, uint64_t &ino) const {
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) return false;
-  dev = st.st_dev;
-  ino = st.st_ino;
-  return true;
-}
-
 bool Reader::skipto(int c) {
   for (;;) {
     if (pos < len) {
@@ -124,35 +117,79 @@ bool Reader::skipline() {
   return true;
 }
 
-int Reader::readto(int c, char *out, int max) {
-  int n = 0;
+/// The text before the next byte c, where it stands whole in the buffer
+/// within max + 1 bytes: its start (valid until the next read), with its
+/// length in n, and it and c consumed. nullptr, with nothing consumed,
+/// where it does not. The buffer has slack after its data, so the search
+/// may look at whole sixteen-byte blocks.
+const char *Reader::span(int c, size_t max, size_t &n) {
+  size_t room = len - pos;
+  size_t lim = room > max ? max + 1 : room;
+  const unsigned char *p = buf + pos;
+#ifdef ZEMBU_SSE2
+  const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+  for (size_t i = 0; i < lim; i += 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, vc)));
+    if (hit) {
+      size_t k = i + static_cast<size_t>(std::countr_zero(hit));
+      if (k >= lim) return nullptr;
+      n = k;
+      pos += k + 1;
+      return reinterpret_cast<const char *>(p);
+    }
+  }
+  return nullptr;
+#else
+  auto *q = static_cast<const unsigned char *>(std::memchr(p, c, lim));
+  if (!q) return nullptr;
+  n = static_cast<size_t>(q - p);
+  pos += n + 1;
+  return reinterpret_cast<const char *>(p);
+#endif
+}
+
+Reader::Arg Reader::argument(std::string_view &text, std::string &copy, size_t limit, int close) {
+  size_t n;
+  if (const char *p = span(close, limit, n)) {
+    text = std::string_view(p, n);
+    return Arg::whole;
+  }
+  copy.clear();
+  Arg got = Arg::whole;
   for (;;) {
     if (pos == len) {
-      int d = refill();
-      if (d == eofchar) return -1;
-      if (d == c) return n;
-      if (n == max) return -2;
-      out[n++] = static_cast<char>(d);
-      continue;
+      if (refill() == eofchar) {
+        got = Arg::eof;
+        break;
+      }
+      --pos; // refill() has just handed out buf[0]
     }
-    size_t room = static_cast<size_t>(max - n);
-    size_t span = len - pos < room + 1 ? len - pos : room + 1; // one past room shows an overlong text
-    auto *p = static_cast<unsigned char *>(std::memchr(buf + pos, c, span));
+    auto *p = static_cast<unsigned char *>(std::memchr(buf + pos, close, len - pos));
+    size_t k = p ? static_cast<size_t>(p - (buf + pos)) : len - pos;
+    if (copy.size() + k > limit) { // the byte past the limit is read too, and is no close
+      size_t keep = limit - copy.size();
+      copy.append(reinterpret_cast<const char *>(buf + pos), keep);
+      pos += keep + 1;
+      got = Arg::toolong;
+      break;
+    }
+    copy.append(reinterpret_cast<const char *>(buf + pos), k);
+    pos += k;
     if (p) {
-      size_t k = static_cast<size_t>(p - (buf + pos));
-      std::memcpy(out + n, buf + pos, k);
-      pos += k + 1;
-      return n + static_cast<int>(k);
+      ++pos;
+      break;
     }
-    if (span == room + 1) {
-      std::memcpy(out + n, buf + pos, room);
-      pos += span;
-      return -2;
-    }
-    std::memcpy(out + n, buf + pos, span);
-    n += static_cast<int>(span);
-    pos += span;
   }
+  text = copy;
+  return got;
+}
+
+Reader::Arg Reader::argument(std::string &out, size_t limit, int close) {
+  std::string_view text;
+  Arg got = argument(text, out, limit, close);
+  if (text.data() != out.data()) out.assign(text);
+  return got;
 }
 
 bool Reader::locate(int64_t at, Spot &s) {

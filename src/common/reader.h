@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #if defined(__SSE2__) && !defined(ZEMBU_PLAIN_READER)
 #define ZEMBU_SSE2 1
 #include <emmintrin.h>
@@ -71,8 +72,6 @@ struct Reader {
   int64_t tell() const { return base + static_cast<int64_t>(pos); }
   /// Sets the next byte back to an offset that tell() gave; false on failure.
   bool seek(int64_t off);
-  /// Device and inode, to tell one file from another.
-  bool identity(uint64_t &dev, uint64_t &ino) const;
   /// The line and column of the byte at offset at. Lines end at LF, CRLF
   /// or a lone CR, as TeX reads them. The file is read again for it, beside
   /// the reading position, which stays; messages are rare, so the scan
@@ -80,6 +79,28 @@ struct Reader {
   bool locate(int64_t at, Spot &s);
   /// Up to max bytes of the line that starts at linestart, without its end.
   std::string linetext(int64_t linestart, size_t max);
+
+  /// Matches the rest of a command word, one byte at a time. The byte that
+  /// differs is consumed (Miss::consume: it ends the match and nobody
+  /// looks at it again) or left unread for the scanner (Miss::leave).
+  enum class Miss { consume, leave };
+  bool word(const char *rest, Miss miss = Miss::consume) {
+    for (; *rest; ++rest) {
+      if (miss == Miss::leave && peek() != static_cast<unsigned char>(*rest)) return false;
+      if (get() != static_cast<unsigned char>(*rest)) return false;
+    }
+    return true;
+  }
+
+  /// Reads the text of an argument up to the next byte close, which is
+  /// consumed. Where the text stands whole in the buffer, text views it
+  /// there (valid until the next read); otherwise it is copied into copy.
+  /// A text longer than limit is cut: the first limit bytes are kept, one
+  /// more is consumed, and the caller decides what becomes of the rest.
+  enum class Arg { whole, eof, toolong };
+  Arg argument(std::string_view &text, std::string &copy, size_t limit, int close = '}');
+  /// The same, into out.
+  Arg argument(std::string &out, size_t limit, int close = '}');
 
   /// Skips to the next occurrence of c and consumes it; false at end of file.
   bool skipto(int c);
@@ -115,44 +136,9 @@ struct Reader {
       if (d == eofchar || d == a || d == b) return d;
     }
   }
-  /// The text before the next byte c, where it stands whole in the buffer
-  /// within max + 1 bytes: returns its start (valid until the next read)
-  /// and its length in n, and consumes it and c. nullptr, with nothing
-  /// consumed, leaves the text to readto(). The buffer has slack after its
-  /// data, so the search may look at whole sixteen-byte blocks.
-  const char *span(int c, int max, int &n) {
-    size_t room = len - pos;
-    size_t lim = static_cast<size_t>(max) + 1 < room ? static_cast<size_t>(max) + 1 : room;
-    const unsigned char *p = buf + pos;
-#ifdef ZEMBU_SSE2
-    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
-    for (size_t i = 0; i < lim; i += 16) {
-      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-      unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, vc)));
-      if (hit) {
-        size_t k = i + static_cast<size_t>(std::countr_zero(hit));
-        if (k >= lim) return nullptr;
-        n = static_cast<int>(k);
-        pos += k + 1;
-        return reinterpret_cast<const char *>(p);
-      }
-    }
-    return nullptr;
-#else
-    auto *q = static_cast<const unsigned char *>(std::memchr(p, c, lim));
-    if (!q) return nullptr;
-    n = static_cast<int>(q - p);
-    pos += static_cast<size_t>(n) + 1;
-    return reinterpret_cast<const char *>(p);
-#endif
-  }
-  /// Reads up to and including the next byte c into out, without c. Returns
-  /// the length, -1 at end of file, or -2 when more than max bytes come
-  /// before c (then max + 1 bytes are consumed).
-  int readto(int c, char *out, int max);
-
 private:
   int refill();
+  const char *span(int c, size_t max, size_t &n);
   int64_t knownstart = 0; // the start of a line whose number is known
   long knownline = 1;
 };

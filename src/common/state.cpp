@@ -1,17 +1,11 @@
 #include "common/state.h"
 
-#include "common/diag.h"
-
 #include <chrono>
 #include <cstring>
 
 double qovout[nregisters];
-char operation[16];
-int pointposition;
 int64_t argcount;
-char umname[namelen + 1];
 std::string ionlyarg;
-double qovlastvalue;
 int failedcount;
 bool silent;
 std::vector<std::string> verbatimnames;
@@ -19,6 +13,10 @@ Nametable qovnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
 Fileid logid, qovid;
+Place here;
+bool quietwarnings;
+bool warningsfail;
+long long warningcount;
 
 Writer logfile;
 Writer qovfile;
@@ -30,19 +28,15 @@ Filespot unread[nregisters];
 
 void resetstate() {
   std::memset(qovout, 0, sizeof qovout);
-  std::memset(operation, 0, sizeof operation);
-  pointposition = 0;
   argcount = 0;
-  std::memset(umname, 0, sizeof umname);
   ionlyarg = "NULL";
-  qovlastvalue = 0;
   failedcount = 0;
   setsilent(false);
   verbatimnames.clear();
   qovnames.clear();
   muscanstack.clear();
   scanchain.clear();
-  logid = qovid = Fileid{0, 0};
+  logid = qovid = Fileid{};
   filenames.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};
@@ -70,14 +64,4 @@ void progresstick() {
     S_lastflush = now;
   }
   progressmarks = 0;
-}
-
-void setumname(const char *s, size_t n) {
-  if (n <= namelen) {
-    std::memcpy(umname, s, n);
-    umname[n] = '\0';
-    return;
-  }
-  std::memcpy(umname, s, namelen - 3);
-  std::memcpy(umname + namelen - 3, "...", 4);
 }

@@ -5,27 +5,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/fileid.h"
 #include "common/nametable.h"
 #include "common/writer.h"
+
+struct Reader;
 
 constexpr int nregisters = 402;
 constexpr int defaultregister = 399;
 constexpr int lastnamedregister = 400;
-constexpr int namelen = 19;    // umname holds at most this many characters
+constexpr int namelen = 19;    // the log shows at most this many characters of a name
 constexpr int exprlen = 99;    // a \qov argument holds at most this many characters
 constexpr int formulalen = 255; // a \qovf argument holds at most this many characters
 constexpr int filenamelen = 259; // longest file name the program opens
 constexpr int ionlylen = 1023; // longest \includeonly list
 
 extern double qovout[nregisters];
-extern char operation[16];
-extern int pointposition;
 /// Wide enough for any document: a big file read by thousands of \input
 /// commands holds more expressions than an int counts.
 extern int64_t argcount;
-extern char umname[namelen + 1];
 /// The list of the last \includeonly, or "NULL" while there is none.
 extern std::string ionlyarg;
 /// Expressions that chose no register to show: the run writes a failed value
@@ -41,9 +42,6 @@ void setsilent(bool on);
 /// Environment names that the document declares verbatim-like
 /// (\qovverbatim, \excludecomment).
 extern std::vector<std::string> verbatimnames;
-/// The accumulator of the last evaluation, rounded to double; the log shows it
-/// for an expression that names no register to show.
-extern double qovlastvalue;
 /// The values that formulas name, beside the register bank.
 extern Nametable qovnames;
 
@@ -65,18 +63,26 @@ inline bool inrepeatpass() {
   return false;
 }
 
-/// The files being scanned, the main file first and the innermost last,
-/// each by device and inode: a file met again in this chain includes itself.
-struct Fileid {
-  uint64_t dev, ino;
-};
+/// The files being scanned, the main file first and the innermost last: a
+/// file met again in this chain includes itself.
 extern std::vector<Fileid> scanchain;
 /// The log and the output file, once open ({0, 0} before): a document that
 /// reads either would read back what the run writes, without end.
 extern Fileid logid, qovid;
 
-/// A place in a file that may be closed by now: the file's number in
-/// filenames (-1 for none) and the offset of a byte.
+/// Where a message points: a byte of an open file (src and at), a byte of a
+/// file that is opened again by its name (file and at), a whole file (file,
+/// at -1), or no file at all.
+struct Place {
+  Reader *src = nullptr;
+  int64_t at = -1;
+  std::string_view file;
+};
+/// The command being handled: the scanner sets it at every command it acts on.
+extern Place here;
+
+/// A place kept after its file is closed: the file's number in filenames
+/// (-1 for none) and the offset of a byte.
 struct Filespot {
   int file = -1;
   int64_t at = 0;
@@ -87,6 +93,12 @@ extern std::vector<std::string> filenames;
 /// as no expression has read it since.
 extern bool regset[nregisters];
 extern Filespot unread[nregisters];
+
+/// Options of the run: -q silences warnings, -W makes them fail the run.
+extern bool quietwarnings;
+extern bool warningsfail;
+/// Warnings counted so far (under -q too), and errors told.
+extern long long warningcount;
 
 extern Writer logfile;
 extern Writer qovfile;
@@ -109,8 +121,3 @@ inline void progress(char c) {
   console.put(c);
   if ((++progressmarks & 63) == 0) progresstick();
 }
-
-/// Stores a name in umname. A name longer than umname holds keeps its first
-/// characters and ends in "...", so that the log shows the cut; only the
-/// first eight characters of a name ever decide anything.
-void setumname(const char *s, size_t n);

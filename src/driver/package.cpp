@@ -1,30 +1,23 @@
 #include "driver/package.h"
 
-#include <cstring>
-
 #include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
-int package(Reader &src) {
-  for (const char *w = "sepackage"; *w; ++w)
-    if (src.get() != *w) return 0;
+bool package(Reader &src, std::string &name) {
+  if (!src.word("sepackage")) return false;
   // Whatever stands before the brace (an optional argument, blanks) is skipped.
-  if (!src.skipto('{')) return 0;
-  char name[namelen];
-  size_t n = 0;
-  int c;
-  while ((c = src.get()) != '}') {
-    if (c == eofchar) return 0;
-    // Only the first five characters decide; a longer list is held in part.
-    if (n < namelen) name[n] = static_cast<char>(c);
-    ++n;
+  if (!src.skipto('{')) return false;
+  switch (src.argument(name, namelen)) {
+  case Reader::Arg::whole: return true;
+  case Reader::Arg::eof: return false;
+  case Reader::Arg::toolong: return src.skipto('}'); // only the first characters decide
   }
-  setumname(name, n);
-  return 1;
+  return false;
 }
 
-void packagepass(Reader &src, const std::string &name) {
+void packagepass(Reader &src) {
+  std::string name;
   for (;;) {
     int c = src.get();
     if (c == eofchar) break;
@@ -34,13 +27,14 @@ void packagepass(Reader &src, const std::string &name) {
     }
     if (c != '\\') continue;
     c = src.get(); // consumed whatever it is: "\%" and "\\" start nothing
-    if (c == 'u' && package(src) == 1 && std::strncmp(umname, "zembu", 5) == 0) {
+    if (c == 'u' && package(src, name) && name.starts_with("zembu")) {
       logfile.puts("zembu.sty found!\n");
       console.puts("> package zembu.sty found.");
       return;
     }
   }
-  diagnose(Level::error, name, "the document does not load the zembu package: no \\usepackage{zembu} found");
-  fatal(4, "> Error:   no package zembu.sty? \n         expression \\usepackage{zembu} not found!\n",
+  fatal(Status::document, Place{nullptr, -1, src.name},
+        "the document does not load the zembu package: no \\usepackage{zembu} found",
+        "> Error:   no package zembu.sty? \n         expression \\usepackage{zembu} not found!\n",
         "> Error: Package zembu.sty not found!");
 }

@@ -6,9 +6,9 @@
 #include "common/reader.h"
 
 /// After "\u": reads the rest of "\usepackage" and its braced argument into
-/// umname. Returns 1 for a whole command, 0 otherwise.
-int package(Reader &src);
+/// name (its first characters, which are all that decide). False where the
+/// command is not whole.
+bool package(Reader &src, std::string &name);
 /// Reads until a \usepackage whose argument begins with "zembu"; ends the
-/// run with status 4 when there is none, and with status 2 when the file
-/// (named name) cannot be read to its end.
-void packagepass(Reader &src, const std::string &name);
+/// run when there is none.
+void packagepass(Reader &src);

@@ -25,21 +25,6 @@
 
 namespace {
 
-void S_say(const char *before, const std::string &name, const char *after) {
-  console.puts(before);
-  console.puts(name);
-  console.puts(after);
-}
-
-/// A log or output name that is the source file itself would empty the
-/// writer's document when opened for writing.
-bool S_issource(const Reader &src, const std::string &name) {
-  uint64_t dev, ino;
-  struct stat st;
-  return src.identity(dev, ino) && ::stat(name.c_str(), &st) == 0 && st.st_dev == dev &&
-         st.st_ino == ino;
-}
-
 /// Ends the run where the name of the log or the output file stands for
 /// something that cannot take it: a named pipe would block the open, a
 /// directory cannot be written. Both names are checked before either file
@@ -52,21 +37,37 @@ void S_checkkind(const std::string &name, const char *what, const char *consolew
                      : S_ISDIR(st.st_mode)  ? "a directory"
                      : S_ISBLK(st.st_mode)  ? "a block device"
                                             : "no file";
-  diagnose(Level::error, std::string("cannot open ") + what + " " + quoted(name) + " for writing: it is " + kind +
-                             ", neither a regular file nor a character device");
-  failfile(std::string("\n> Error:   could not open ") + consoleword + " '", name, "' \n");
+  fatal(Status::file, Place{},
+        std::string("cannot open ") + what + " " + quoted(name) + " for writing: it is " + kind +
+            ", neither a regular file nor a character device",
+        std::string("\n> Error:   could not open ") + consoleword + " '" + name + "' \n");
 }
 
-Fileid S_idof(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return Fileid{0, 0};
-  return Fileid{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+/// Writes two blanks and text to the console, its words wrapped to lines of
+/// at most 79 characters; the console stands at column indent - 2, and
+/// further lines begin at column indent.
+void S_wrapped(std::string_view text, size_t indent) {
+  size_t col = indent - 2;
+  std::string_view sep = "  ";
+  while (!text.empty()) {
+    size_t end = text.find(' ');
+    std::string_view w = text.substr(0, end);
+    if (col + sep.size() + w.size() > 79) {
+      console.puts("\n" + std::string(indent, ' '));
+      col = indent;
+      sep = "";
+    }
+    console.puts(sep);
+    console.puts(w);
+    col += sep.size() + w.size();
+    sep = " ";
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  console.puts("\n");
 }
-
-constexpr char S_usage[] = "Usage: zembu [-W] [-q] [--] texfile\n";
 
 void S_help() {
-  console.puts(S_usage);
+  console.puts(usageline);
   console.puts(
       "Computes the values of the \\qovf{...} formulas and \\qov{...} expressions in\n"
       "a LaTeX document that loads the zembu package: reads texfile (.tex may be left\n"
@@ -80,13 +81,13 @@ void S_help() {
       "  --help     show this help and exit\n"
       "  --version  show the version and exit\n"
       "\n"
-      "Exit status:\n"
-      "  0  success\n"
-      "  1  finished, but a formula or an expression failed (or warnings, under -W)\n"
-      "  2  a usage error, a file that cannot be opened, read or written\n"
-      "  3  an expression that cannot be evaluated\n"
-      "  4  the document does not load the package, a verbatim environment not\n"
-      "     closed, tabularx nested too deep\n"
+      "Exit status:\n");
+  for (int code = 0; code < static_cast<int>(std::size(statusmeaning)); ++code) {
+    console.puts("  ");
+    console.putint(code);
+    S_wrapped(statusmeaning[code], 5);
+  }
+  console.puts(
       "\n"
       "Errors and warnings about the document go to standard error as\n"
       "FILE:LINE:COLUMN: error: MESSAGE. After an error zembu waits for a key;\n"
@@ -107,16 +108,14 @@ int S_options(int argc, char **argv) {
     else if (a == "-q") quietwarnings = true;
     else if (a == "--help") {
       S_help();
-      quit(0);
+      exitrun(Status::success);
     } else if (a == "--version") {
       console.puts("zembu ");
       console.puts(zembuversion);
       console.puts("\n");
-      quit(0);
+      exitrun(Status::success);
     } else {
-      diagnose(Level::error, "unknown option " + quoted(a));
-      diagout.puts(S_usage);
-      quit(2);
+      fatal(Status::usage, Place{}, "unknown option " + quoted(a), "");
     }
   }
   return i;
@@ -132,13 +131,14 @@ void S_unreadregisters() {
     return unread[a].file != unread[b].file ? unread[a].file < unread[b].file : unread[a].at < unread[b].at;
   });
   for (int r : regs)
-    diagnose(Level::warning, unread[r],
+    diagnose(Level::warning, kept(unread[r]),
              "register " + std::to_string(r) + " is set here, but no expression reads it afterwards");
 }
 
-} // namespace
 
-void zembumain(int argc, char **argv) {
+/// What the run needs before anything is written: signals, the exits of
+/// the common code, and standard streams that are open.
+void S_setup() {
   resetstate();
   // A console that is closed early (a pager quit, "| head") must not kill the
   // run by SIGPIPE with the log and the output file still in their buffers:
@@ -157,91 +157,54 @@ void zembumain(int argc, char **argv) {
     if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) std::exit(2);
   console.attach(1);
   diagout.attach(2);
-  const int filearg = S_options(argc, argv);
-  console.puts("zembu Version: ");
-  console.puts(zembuversion);
-  console.puts(" (");
-  console.puts(zembudate);
-  console.puts(")\n");
-  if (filearg >= argc) {
-    console.puts("Usage: zembu [texfile] \n");
-    quit(2);
-  }
+}
 
+/// Derives the three file names from the argument, and opens the document.
+Names S_names(const std::string &arg, Reader &src) {
   Names nm;
-  switch (derivenames(argv[filearg], nm)) {
+  switch (derivenames(arg, nm)) {
   case Namestatus::toolongext:
-    diagnose(Level::error, "the file name " + quoted(argv[filearg]) + " is too long");
-    fatal(2, "\n> Error:   too many characters in texfilename! \n");
+    fatal(Status::file, Place{}, "the file name " + quoted(arg) + " is too long",
+          "\n> Error:   too many characters in texfilename! \n");
   case Namestatus::toolong:
-    diagnose(Level::error, "the file name " + quoted(argv[filearg]) + " is too long");
-    fatal(2, "\n> Error:   too many characters in texfilename!\n");
+    fatal(Status::file, Place{}, "the file name " + quoted(arg) + " is too long",
+          "\n> Error:   too many characters in texfilename!\n");
   case Namestatus::otherext:
     console.puts("> texfilename does not end on '.tex' continueing ...\n");
     [[fallthrough]];
-  case Namestatus::okext:
-    S_say("> opening '", nm.source, "' for reading .... ");
-    break;
-  case Namestatus::ok:
-    S_say("> opening '", nm.source, "' for reading ... ");
-    break;
+  case Namestatus::okext: console.puts("> opening '" + nm.source + "' for reading .... "); break;
+  case Namestatus::ok: console.puts("> opening '" + nm.source + "' for reading ... "); break;
   }
-
-  Reader src;
-  if (!src.open(nm.source)) {
-    diagnose(Level::error, "cannot open " + quoted(nm.source) + ": " + reason(src.err));
-    failfile("\n> Error:   could not open texfile '", nm.source, "' \n");
-  }
+  if (!src.open(nm.source))
+    fatal(Status::file, Place{}, "cannot open " + quoted(nm.source) + ": " + reason(src.err),
+          "\n> Error:   could not open texfile '" + nm.source + "' \n");
   console.puts("done.\n");
-  if (S_issource(src, nm.log)) {
-    diagnose(Level::error, "the log " + quoted(nm.log) + " would overwrite the document itself");
-    failfile("\n> Error:   logfile '", nm.log, "' would overwrite the texfile \n");
-  }
-  if (S_issource(src, nm.output)) {
-    diagnose(Level::error, "the output file " + quoted(nm.output) + " would overwrite the document itself");
-    failfile("\n> Error:   qovfile '", nm.output, "' would overwrite the texfile \n");
-  }
-
+  const Fileid doc = fileid(src.fd);
+  if (doc.same(fileid(nm.log)))
+    fatal(Status::file, Place{}, "the log " + quoted(nm.log) + " would overwrite the document itself",
+          "\n> Error:   logfile '" + nm.log + "' would overwrite the texfile \n");
+  if (doc.same(fileid(nm.output)))
+    fatal(Status::file, Place{}, "the output file " + quoted(nm.output) + " would overwrite the document itself",
+          "\n> Error:   qovfile '" + nm.output + "' would overwrite the texfile \n");
   S_checkkind(nm.log, "the log", "logfile");
   S_checkkind(nm.output, "the output file", "qovfile");
+  return nm;
+}
 
-  // One date text for both headers, taken when the run starts.
-  char date[64] = "";
-  std::time_t now = std::time(nullptr);
-  struct tm tmnow;
-  if (localtime_r(&now, &tmnow)) std::strftime(date, sizeof date, "%Y/%m/%d  %H:%M:%S", &tmnow);
+/// Opens the log or the output file for writing, with its console lines;
+/// what is the file in a message, word on the console. Returns its identity.
+Fileid S_openwriter(Writer &w, const std::string &name, const char *what, const char *word, const char *doing) {
+  console.puts("> opening '" + name + "' for " + doing + " .... ");
+  if (!w.open(name.c_str()))
+    fatal(Status::file, Place{}, std::string("cannot open ") + what + " " + quoted(name) + " for writing: " + reason(w.err),
+          std::string("\n> Error:   could not open ") + word + " '" + name + "' \n");
+  w.onfail = writefailed;
+  return fileid(w.fd);
+}
 
-  S_say("> opening '", nm.log, "' for noting .... ");
-  if (!logfile.open(nm.log.c_str())) {
-    diagnose(Level::error, "cannot open the log " + quoted(nm.log) + " for writing: " + reason(logfile.err));
-    failfile("\n> Error:   could not open logfile '", nm.log, "' \n");
-  }
-  logfile.onfail = writefailed;
-  logid = S_idof(logfile.fd);
-  logfile.puts("log-file '");
-  logfile.puts(nm.log);
-  logfile.puts("'\ngenerated by zembu V");
-  logfile.puts(zembuversion);
-  logfile.puts(" -- ");
-  logfile.puts(date);
-  logfile.puts("\n\n");
-  console.puts("done.\n");
-
-  S_say("> opening '", nm.output, "' for output .... ");
-  if (!qovfile.open(nm.output.c_str())) {
-    diagnose(Level::error, "cannot open the output file " + quoted(nm.output) + " for writing: " + reason(qovfile.err));
-    failfile("\n> Error:   could not open qovfile '", nm.output, "' \n");
-  }
-  qovfile.onfail = writefailed;
-  qovid = S_idof(qovfile.fd);
-  qovheader(nm.output.c_str(), date);
-  console.puts("done.\n");
-
-  packagepass(src, nm.source);
-
-  console.puts("\n> calculating: ");
-  qovmain(src);
-
+/// The closing lines, the files closed, and the status of a run that read
+/// the document to its end.
+[[noreturn]] void S_finish(const Names &nm, Reader &src) {
   console.puts("\n");
   logfile.puts("Calculated ");
   logfile.putint(argcount);
@@ -250,21 +213,50 @@ void zembumain(int argc, char **argv) {
   console.putint(argcount);
   console.puts(" expressions");
   qovtrailer(nm.output.c_str());
-  console.puts(" output written to '");
-  console.puts(nm.output);
-  console.puts("'.\n");
-  logfile.puts(" output written to '");
-  logfile.puts(nm.output);
-  logfile.puts("', ready.\n");
+  console.puts(" output written to '" + nm.output + "'.\n");
+  logfile.puts(" output written to '" + nm.output + "', ready.\n");
 
   bool ok = logfile.close();
   ok = qovfile.close() && ok;
   // The exit tells the failed write on the console.
-  if (!ok) errexit(2);
+  if (!ok) exitrun(Status::file);
   S_unreadregisters();
   src.close();
   diagsummary();
   // Everything is written whole, so the document shows the failed values;
   // the status tells a build that they are there.
-  quit(failedcount > 0 || (warningsfail && warningcount > 0) ? 1 : 0);
+  exitrun(failedcount > 0 || (warningsfail && warningcount > 0) ? Status::failed : Status::success);
+}
+
+} // namespace
+
+void zembumain(int argc, char **argv) {
+  S_setup();
+  const int filearg = S_options(argc, argv);
+  console.puts("zembu Version: ");
+  console.puts(zembuversion);
+  console.puts(" (");
+  console.puts(zembudate);
+  console.puts(")\n");
+  if (filearg >= argc) fatal(Status::usage, Place{}, "no file name given", "Usage: zembu [texfile] \n");
+
+  Reader src;
+  const Names nm = S_names(argv[filearg], src);
+  // One date text for both headers, taken when the run starts.
+  char date[64] = "";
+  std::time_t now = std::time(nullptr);
+  struct tm tmnow;
+  if (localtime_r(&now, &tmnow)) std::strftime(date, sizeof date, "%Y/%m/%d  %H:%M:%S", &tmnow);
+
+  logid = S_openwriter(logfile, nm.log, "the log", "logfile", "noting");
+  logfile.puts("log-file '" + nm.log + "'\ngenerated by zembu V" + zembuversion + " -- " + date + "\n\n");
+  console.puts("done.\n");
+  qovid = S_openwriter(qovfile, nm.output, "the output file", "qovfile", "output");
+  qovheader(nm.output.c_str(), date);
+  console.puts("done.\n");
+
+  packagepass(src);
+  console.puts("\n> calculating: ");
+  qovmain(src);
+  S_finish(nm, src);
 }

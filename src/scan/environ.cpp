@@ -1,7 +1,6 @@
 #include "scan/environ.h"
 
-#include <string>
-#include <string_view>
+#include <cstdint>
 
 #include "common/diag.h"
 #include "common/state.h"
@@ -9,63 +8,47 @@
 
 namespace {
 
-/// Matches the rest of a command word and its opening brace.
-bool S_word(Reader &src, const char *rest) {
-  for (; *rest; ++rest)
-    if (src.get() != *rest) return false;
-  return src.get() == '{';
+/// Reads the name up to '}' and logs it with close after it; false at end of file.
+bool S_name(Reader &src, std::string &name) {
+  bool whole = src.argument(name, SIZE_MAX) == Reader::Arg::whole;
+  logfile.puts(umname(name));
+  logfile.puts(whole ? "}\n" : " (end of file)\n");
+  return whole;
 }
 
-void S_logname(const char *close) {
-  logfile.puts(umname);
-  logfile.puts(close);
-}
-
-// The whole name last read; kept from one name to the next, so that reading
-// a name costs no allocation.
-std::string S_name;
-
-/// Reads a braced name up to '}' into umname, and whole as envname(); false
-/// at end of file.
-bool S_readname(Reader &src) {
-  S_name.clear();
-  for (;;) {
-    int c = src.get();
-    if (c == '}' || c == eofchar) {
-      setumname(S_name.data(), S_name.size());
-      return c == '}';
-    }
-    S_name.push_back(static_cast<char>(c));
-  }
+void S_eof(const char *command) {
+  diagnose(Level::error, here, std::string("the file ends inside '") + command + "{': its closing brace is missing");
 }
 
 } // namespace
 
-std::string_view envname() { return S_name; }
-
-int begin(Reader &src) {
-  if (!S_word(src, "egin")) return 0;
-  logfile.puts("\\begin{");
-  if (!S_readname(src)) {
-    S_logname(" (end of file)\n");
-    diagnose(Level::error, here, "the file ends inside '\\begin{': its closing brace is missing");
-    return 0;
-  }
-  S_logname("}\n");
-  multiscan('b', src);
-  return 1;
+std::string umname(std::string_view name) {
+  std::string shown(name.size() <= namelen ? name : name.substr(0, namelen - 3));
+  if (name.size() > namelen) shown += "...";
+  // The log takes the name as text: it ends at a NUL byte.
+  return shown.substr(0, shown.find('\0'));
 }
 
-int endenv(int flag, Reader &src) {
-  if (!S_word(src, "nd")) return 0;
-  if (flag == 1) return S_readname(src) ? 1 : 0;
+bool begin(Reader &src, std::string &name) {
+  if (!src.word("egin{")) return false;
+  logfile.puts("\\begin{");
+  if (!S_name(src, name)) {
+    S_eof("\\begin");
+    return false;
+  }
+  multiscan(Step::begin, name, src);
+  return true;
+}
+
+bool endenv(Endform form, Reader &src, std::string &name) {
+  if (!src.word("nd{")) return false;
+  if (form == Endform::silent) return src.argument(name, SIZE_MAX) == Reader::Arg::whole;
   // The end line may be taken back at once and replaced by a pass line.
   logfile.mark();
   logfile.puts("\\end{");
-  bool whole = S_readname(src);
-  S_logname(whole ? "}\n" : " (end of file)\n");
-  if (!whole) diagnose(Level::error, here, "the file ends inside '\\end{': its closing brace is missing");
-  if (whole) multiscan('e', src);
+  const bool whole = S_name(src, name);
+  if (whole) multiscan(Step::end, name, src);
+  else S_eof("\\end");
   logfile.unmark();
-  return whole ? 1 : 0;
+  return whole;
 }

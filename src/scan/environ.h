@@ -1,15 +1,22 @@
 // \begin{name} and \end{name}.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "common/reader.h"
 
-/// After "\b": reads "egin{name}", logs it, stores the name in umname and
-/// hands it to the tabularx controller. 1 for a whole command, else 0.
-int begin(Reader &src);
-/// After "\e": reads "nd{name}" the same way. Flag 0 logs the command and
-/// may end a tabularx pass; flag 1 (inside verbatim text) does neither.
-int endenv(int flag, Reader &src);
-/// The whole name that begin or endenv read last, valid until the next one;
-/// umname holds at most its first characters.
-std::string_view envname();
+/// After "\b": reads "egin{name}" into name, logs it and hands it to the
+/// tabularx controller. False where the command is not whole.
+bool begin(Reader &src, std::string &name);
+
+enum class Endform {
+  logged, // the scanner's: logs the command, and may end a tabularx pass
+  silent, // inside verbatim text: does neither
+};
+/// After "\e": reads "nd{name}" into name the same way.
+bool endenv(Endform form, Reader &src, std::string &name);
+
+/// A name as the log shows it: at most namelen characters, a longer one cut
+/// to its first characters and "...", so that the log shows the cut. Only
+/// the first eight characters of a name ever decide anything.
+std::string umname(std::string_view name);

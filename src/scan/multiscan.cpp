@@ -2,25 +2,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <string>
 
 #include "common/diag.h"
 #include "common/errexit.h"
 #include "common/state.h"
 
-void multiscan(char step, Reader &src) {
-  if (std::strncmp(umname, "tabularx", 8) != 0) return;
+void multiscan(Step step, std::string_view name, Reader &src) {
+  if (!name.starts_with("tabularx")) return;
   const size_t depth = scanchain.size() - 1;
 
-  if (step == 'b') {
+  if (step == Step::begin) {
     // Each nesting level triples the reading of what it holds.
     if (muscanstack.size() >= tabularxdepth) {
       std::string msg = "\n> Error:   tabularx environments nested more than " +
                         std::to_string(tabularxdepth) + " deep \n";
-      diagnose(Level::error, here,
-               "tabularx environments are nested more than " + std::to_string(tabularxdepth) +
-                   " deep: each level reads what it holds three times");
-      fatal(4, msg, msg);
+      fatal(Status::document, here,
+            "tabularx environments are nested more than " + std::to_string(tabularxdepth) +
+                " deep: each level reads what it holds three times",
+            msg, msg);
     }
     Muscan &m = muscanstack.emplace_back();
     std::memcpy(m.muscansave, qovout, sizeof qovout);
@@ -44,9 +45,8 @@ void multiscan(char step, Reader &src) {
   qovnames.restore(m.namesave);
   argcount = m.muscancount;
   if (!src.seek(m.muscanpointer)) {
-    diagnose(Level::error, here, "cannot read the tabularx body again: " + std::string(std::strerror(errno)));
     const char *msg = "\n> Error:   could not read a tabularx body again \n";
-    fatal(2, msg, msg);
+    fatal(Status::file, here, "cannot read the tabularx body again: " + reason(errno), msg, msg);
   }
   // The pass line takes the place of the end line just written.
   logfile.retract();

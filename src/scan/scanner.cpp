@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -14,72 +13,78 @@
 #include "scan/environ.h"
 #include "scan/formulacmd.h"
 #include "scan/include.h"
-#include "scan/logline.h"
+#include "scan/outcome.h"
 #include "scan/verbatim.h"
 
 namespace {
 
+/// Ends the run at an expression that cannot be evaluated: "\n> Error: WHAT
+/// in expression N" and the tail, to the log and the console, and msg in a
+/// writer's words on standard error.
+[[noreturn]] void S_fail(const char *what, std::string_view tail, const std::string &msg) {
+  std::string cons = "\n> Error: ";
+  cons += what;
+  Spot at;
+  if (silent && here.src && here.src->locate(here.at, at)) {
+    // A left-out chapter's expressions have no number: the place names it.
+    cons += " in left-out '" + here.src->name + "' line " + std::to_string(at.line);
+  } else {
+    cons += " in expression " + std::to_string(argcount);
+  }
+  cons += tail;
+  cons += '\n';
+  fatal(Status::expression, here, msg, cons, cons);
+}
+
+/// The text of an argument that does not stand whole in the reader's
+/// buffer; kept, so that reading one costs no allocation.
+std::string S_copy;
 
 /// One expression, after "\qov{".
 void S_expression(Reader &src) {
   progress('.');
   if (!silent) ++argcount;
-  // Nearly always the text stands whole in the source's buffer and is read
-  // there; else it is copied out.
-  int n;
-  const char *text = src.span('}', exprlen, n);
-  char copy[exprlen + 1];
-  if (!text) {
-    text = copy;
-    n = src.readto('}', copy, exprlen);
-    // An argument cut by the end of the file or by the length limit is not
-    // evaluated: half an expression would compute something else.
-    if (n == -1)
-      qovfail("end of file before '}'", "", "the file ends inside '\\qov{': its closing brace is missing");
-    if (n == -2)
-      qovfail(("more than " + std::to_string(exprlen) + " characters").c_str(), "",
-              "the expression is longer than " + std::to_string(exprlen) + " characters: " +
-                  quoted("\\qov{" + std::string(copy, exprlen) + "..."));
+  const int64_t textat = src.tell();
+  std::string_view text;
+  switch (src.argument(text, S_copy, exprlen)) {
+  case Reader::Arg::whole: break;
+  // An argument cut by the end of the file or by the length limit is not
+  // evaluated: half an expression would compute something else.
+  case Reader::Arg::eof:
+    S_fail("end of file before '}'", "", "the file ends inside '\\qov{': its closing brace is missing");
+  case Reader::Arg::toolong:
+    S_fail(("more than " + std::to_string(exprlen) + " characters").c_str(), "",
+           "the expression is longer than " + std::to_string(exprlen) + " characters: " +
+               quoted("\\qov{" + std::string(text) + "..."));
   }
-  int r = qovfkt(text, n);
+  Qovresult r = qovfkt(text, Bank{qovout, regset, unread, &qovnames, silent});
+  tellnotes(r.notes, textat);
+  if (r.failed) S_fail(r.what, r.tail, r.msg);
+  if (r.unshown >= 0 && !silent) unread[r.unshown] = keep(here);
+
   char shown[16]; // the register shown, or the result code
-  auto sh = std::to_chars(shown, shown + sizeof shown, r);
-  logline(argcount - 1, std::string_view(text, static_cast<size_t>(n)),
-          std::string_view(shown, static_cast<size_t>(sh.ptr - shown)), r >= 0 ? qovout[r] : qovlastvalue, operation);
-
-  if (r == noresult) {
-    ++failedcount;
-    diagnose(Level::error, here,
-             "operator '" + std::string(operation) + "' without two registers in " +
-                 quoted("\\qov{" + std::string(text, static_cast<size_t>(n)) + "}") +
-                 ": the expression shows no value");
-    console.puts("\n> Error: > Error in expression ");
-    console.putint(argcount);
-    console.puts("!");
-    qovfilefailed();
-  } else if (r == nooutput) {
-    qovfileempty();
-  } else {
-    qovfileout(r);
-  }
+  auto sh = std::to_chars(shown, shown + sizeof shown, r.shown);
+  logline(argcount - 1, text, std::string_view(shown, static_cast<size_t>(sh.ptr - shown)),
+          r.shown >= 0 ? qovout[r.shown] : r.last, r.operation);
+  if (r.shown == noresult)
+    failedvalue(here, "operator '" + std::string(r.operation) + "' without two registers in " +
+                          quoted("\\qov{" + std::string(text) + "}") + ": the expression shows no value");
+  else if (r.shown == nooutput) qovfileempty();
+  else qovfileout(qovout[r.shown], r.pointposition);
 }
-
-bool S_same(const Fileid &a, const Fileid &b) { return a.ino != 0 && a.dev == b.dev && a.ino == b.ino; }
 
 /// Ends the run at a file to be read that is the log or the output file,
 /// by its own name, through a link, or because that name is a link to it.
-[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name,
-                             const char *writer, const char *consoleword, const std::string &written) {
+[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name, const char *writer,
+                             const char *consoleword, const std::string &written) {
   std::string msg = quoted(name);
   if (name == written) msg += std::string(" is the ") + writer + " this run writes";
   else msg += std::string(" is the same file as the ") + writer + " " + quoted(written) + ", emptied when the run opened it";
-  diagnose(Level::error, cmd, msg + ": reading it would read back what the run writes");
-  failfile("\n> Error:   " + what, name, std::string("' is the ") + consoleword + " being written \n");
+  fatal(Status::file, cmd, msg + ": reading it would read back what the run writes",
+        "\n> Error:   " + what + name + "' is the " + consoleword + " being written \n");
 }
 
-bool S_endstex(const std::string &s) {
-  return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0;
-}
+bool S_endstex(const std::string &s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0; }
 
 /// The file that an \include or \input reads: the name as written, or
 /// else the name LaTeX itself would read ("chapter.tex" for \input{chapter},
@@ -99,13 +104,41 @@ std::string S_filename(bool isinclude, const std::string &written, std::string &
   return name;
 }
 
+/// Opens the file that an \include or \input names, for reading; ends the
+/// run where it cannot be read, or must not be.
+void S_open(Reader &f, const std::string &name, const std::string &other, const std::string &what) {
+  const Place cmd = here;
+  // The main file is the first in the chain, so the new file stands at
+  // this depth below it.
+  const size_t depth = scanchain.size();
+  if (depth > includedepth)
+    fatal(Status::file, cmd,
+          quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
+              std::to_string(includedepth) + " deep below the main file",
+          "\n> Error:   " + what + name + "' nested more than " + std::to_string(includedepth) + " deep \n");
+  if (!f.open(name, includebufsize)) {
+    std::string tried = quoted(name);
+    if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
+    fatal(Status::file, cmd, "cannot open " + tried + ": " + reason(f.err),
+          "\n> Error:   could not open " + what + name + "' \n");
+  }
+  const Fileid id = fileid(f.fd);
+  for (const Fileid &o : scanchain)
+    if (o.same(id))
+      fatal(Status::file, cmd, quoted(name) + " includes itself, which would never end",
+            "\n> Error:   " + what + name + "' includes itself \n");
+  // Reading the log would log what is read, and read that again.
+  if (logid.same(id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
+  if (qovid.same(id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
+}
+
 /// Opens the file that an \include or \input named and scans it to its end.
 /// A chapter that \includeonly leaves out is scanned too, silently: LaTeX
 /// sets its counters from the chapter's .aux, so the values after it are
 /// those of a run that reads it.
-void S_follow(int kind, const std::string &written) {
-  const bool isinclude = kind != inputread;
-  const bool leftout = kind == includeleftout;
+void S_follow(Included kind, const std::string &written) {
+  const bool isinclude = kind != Included::input;
+  const bool leftout = kind == Included::leftout;
   const std::string what = isinclude ? "includefile '" : "inputfile '";
   std::string other;
   bool missing;
@@ -121,61 +154,64 @@ void S_follow(int kind, const std::string &written) {
   }
   const bool wassilent = silent;
   if (leftout) setsilent(true);
-  console.puts("\n> opening ");
-  console.puts(what);
-  console.puts(name);
-  console.puts("' for reading ... ");
-  // The main file is the first in the chain, so the new file stands at
-  // this depth below it.
-  const size_t depth = scanchain.size();
-  if (depth > includedepth) {
-    diagnose(Level::error, cmd,
-             quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
-                 std::to_string(includedepth) + " deep below the main file");
-    failfile("\n> Error:   " + what, name, "' nested more than " + std::to_string(includedepth) + " deep \n");
-  }
+  console.puts("\n> opening " + what + name + "' for reading ... ");
   Reader f;
   f.kind = isinclude ? "includefile" : "inputfile";
-  if (!f.open(name, includebufsize)) {
-    std::string tried = quoted(name);
-    if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
-    diagnose(Level::error, cmd, "cannot open " + tried + ": " + reason(f.err));
-    failfile("\n> Error:   could not open " + what, name, "' \n");
-  }
-  Fileid id{0, 0};
-  if (f.identity(id.dev, id.ino)) {
-    for (const Fileid &o : scanchain)
-      if (S_same(o, id)) {
-        diagnose(Level::error, cmd, quoted(name) + " includes itself, which would never end");
-        failfile("\n> Error:   " + what, name, "' includes itself \n");
-      }
-    // Reading the log would log what is read, and read that again.
-    if (S_same(logid, id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
-    if (S_same(qovid, id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
-  }
+  S_open(f, name, other, what);
   console.puts("done.\n> calculating ");
-  logfile.puts(name);
-  logfile.puts(":\n");
+  logfile.puts(name + ":\n");
   qovmain(f);
   here = cmd;
   f.close();
   console.puts("done.\n");
-  logfile.puts("finished ");
-  logfile.puts(name);
-  logfile.puts("\n");
+  logfile.puts("finished " + name + "\n");
   console.puts("> continue calculating ");
   setsilent(wassilent);
+}
+
+/// After "\qov": the rest of the command words that begin so.
+void S_qov(Reader &src) {
+  int c = src.get();
+  if (c == '{') S_expression(src);
+  else if (c == 'v') qovverbatim(src);
+  else if (c == 'f') qovfcommand(src);
+}
+
+/// After a backslash and c: hands the command to its recogniser. Any other
+/// character, a backslash or a percent sign included, ends the match and is
+/// consumed.
+void S_command(Reader &src, int c, std::string &name) {
+  switch (c) {
+  case 'v': verb(src); return;
+  case 'b':
+    if (begin(src, name)) verbatim(src, name);
+    return;
+  case 'e':
+    if (src.peek() == 'x') excludecomment(src);
+    else endenv(Endform::logged, src, name);
+    return;
+  case 'l':
+  case 'V':
+  case 'm': inlineverb(src, c); return;
+  case 'i': {
+    Included r = texinclude(src, name);
+    if (r == Included::accepted || r == Included::leftout || r == Included::input) S_follow(r, name);
+    return;
+  }
+  case 'q':
+    if (src.word("ov")) S_qov(src);
+    return;
+  default: return;
+  }
 }
 
 } // namespace
 
 void qovmain(Reader &src) {
-  Fileid id{0, 0};
-  src.identity(id.dev, id.ino);
-  scanchain.push_back(id);
+  scanchain.push_back(fileid(src.fd));
   const size_t depth = scanchain.size() - 1;
   unsigned loads = src.loads;
-  std::string name;
+  std::string name; // of an environment or a file: kept from one command to the next
 
   for (;;) {
     // Outside a command only a backslash or a percent sign means anything.
@@ -189,46 +225,10 @@ void qovmain(Reader &src) {
       if (!src.skipline()) break;
       continue;
     }
-    here = Place{&src, src.tell() - 1};
+    here = Place{&src, src.tell() - 1, {}};
     // Most commands in a document of expressions are expressions.
-    if (src.take4("qov{")) {
-      S_expression(src);
-      continue;
-    }
-    c = src.get();
-    switch (c) {
-    case 'v':
-      verb(src);
-      continue;
-    case 'b':
-      if (begin(src) == 1) verbatim(src);
-      continue;
-    case 'e':
-      if (src.peek() == 'x') excludecomment(src);
-      else endenv(0, src);
-      continue;
-    case 'l':
-    case 'V':
-    case 'm':
-      inlineverb(src, c);
-      continue;
-    case 'i': {
-      int r = texinclude(src, name);
-      if (r == includeaccepted || r == includeleftout || r == inputread) S_follow(r, name);
-      continue;
-    }
-    case 'q':
-      break;
-    default:
-      // Any other character, a backslash or a percent sign included, ends
-      // the match and is consumed.
-      continue;
-    }
-    if (src.get() != 'o' || src.get() != 'v') continue;
-    c = src.get();
-    if (c == '{') S_expression(src);
-    else if (c == 'v') qovverbatim(src);
-    else if (c == 'f') qovfcommand(src);
+    if (src.take4("qov{")) S_expression(src);
+    else S_command(src, src.get(), name);
   }
 
   // A tabularx environment begun in this file and not ended here can never

@@ -1,6 +1,7 @@
 #include "scan/verbatim.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,16 +27,6 @@ bool S_isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 
 bool S_islineend(int c) { return c == '\n' || c == '\r'; }
 
-/// Matches the characters of w one at a time; the first that differs is left
-/// for the scanner to read again.
-bool S_take(Reader &src, const char *w) {
-  for (; *w; ++w) {
-    if (src.peek() != *w) return false;
-    src.get();
-  }
-  return true;
-}
-
 /// TeX skips the blanks after a command name, and a line end with the blanks
 /// that begin the next line. Returns the next character, left unread.
 int S_skipspace(Reader &src) {
@@ -50,17 +41,6 @@ int S_skipspace(Reader &src) {
     } else {
       return c;
     }
-  }
-}
-
-/// Reads up to and including the character close, into out (when given);
-/// false at end of file.
-bool S_readto(Reader &src, int close, std::string *out) {
-  for (;;) {
-    int c = src.get();
-    if (c == close) return true;
-    if (c == eofchar) return false;
-    if (out) out->push_back(static_cast<char>(c));
   }
 }
 
@@ -135,15 +115,15 @@ void inlineverb(Reader &src, int first) {
   std::string cmd;
   switch (first) {
   case 'l':
-    if (!S_take(src, "stinline")) return;
+    if (!src.word("stinline", Reader::Miss::leave)) return;
     cmd = "\\lstinline";
     break;
   case 'V':
-    if (!S_take(src, "erb")) return;
+    if (!src.word("erb", Reader::Miss::leave)) return;
     cmd = "\\Verb";
     break;
   case 'm':
-    if (!S_take(src, "intinline")) return;
+    if (!src.word("intinline", Reader::Miss::leave)) return;
     cmd = "\\mintinline";
     break;
   default:
@@ -159,7 +139,7 @@ void inlineverb(Reader &src, int first) {
   }
   if (c == '[') {
     src.get();
-    if (!S_readto(src, ']', nullptr)) {
+    if (!src.skipto(']')) {
       diagnose(Level::error, here, "the file ends inside the optional argument of " + quoted(cmd) + ": its ']' is missing");
       return;
     }
@@ -169,7 +149,7 @@ void inlineverb(Reader &src, int first) {
     if (c != '{') return;
     src.get();
     std::string lang;
-    if (!S_readto(src, '}', &lang)) {
+    if (src.argument(lang, SIZE_MAX) != Reader::Arg::whole) {
       diagnose(Level::error, here, "the file ends inside the language of " + quoted(cmd) + ": its '}' is missing");
       return;
     }
@@ -193,9 +173,9 @@ namespace {
 /// Reads the rest of a declaring command and adds the names of its list,
 /// separated by commas, blanks around them left out.
 void S_declare(Reader &src, const char *rest, const char *cmd) {
-  if (!S_take(src, rest)) return;
+  if (!src.word(rest, Reader::Miss::leave)) return;
   std::string list;
-  if (!S_readto(src, '}', &list)) {
+  if (src.argument(list, SIZE_MAX) != Reader::Arg::whole) {
     diagnose(Level::error, here, std::string("the file ends inside '") + cmd + "{': its closing brace is missing");
     return;
   }
@@ -220,28 +200,24 @@ void qovverbatim(Reader &src) { S_declare(src, "erbatim{", "\\qovverbatim"); }
 
 void excludecomment(Reader &src) { S_declare(src, "xcludecomment{", "\\excludecomment"); }
 
-int verbatim(Reader &src) {
+void verbatim(Reader &src, std::string_view name) {
   // Every name that begins with verbatim is one of the family, and any end
   // of the family ends it; other names end at their own end alone.
-  const bool family = std::strncmp(umname, "verbatim", 8) == 0;
-  if (!family && !S_verbatimlike(envname())) return 0;
-  const std::string env = umname;
-  const std::string whole(envname());
+  const bool family = name.starts_with("verbatim");
+  if (!family && !S_verbatimlike(name)) return;
+  std::string end;
   for (;;) {
     if (!src.skipto('\\')) {
-      diagnose(Level::error, here, "the " + quoted(env) + " environment is not closed before the end of the file");
       // The verbatim family is named as such, whichever member was begun.
-      const std::string shown = family ? "verbatim" : env;
-      fatal(4, "\n>Error: \\end{" + shown + "} not found!\n", "\nError: \\end{" + shown + "} not found!");
+      const std::string shown = family ? "verbatim" : umname(name);
+      fatal(Status::document, here, "the " + quoted(umname(name)) + " environment is not closed before the end of the file",
+            "\n>Error: \\end{" + shown + "} not found!\n", "\nError: \\end{" + shown + "} not found!");
     }
     int c = src.get(); // consumed whatever it is: "\\end" ends nothing
-    if (c == 'e' && endenv(1, src) == 1 &&
-        (family ? std::strncmp(umname, "verbatim", 8) == 0 : envname() == whole))
-      break;
+    if (c == 'e' && endenv(Endform::silent, src, end) && (family ? end.starts_with("verbatim") : end == name)) break;
   }
   logfile.puts("\\end{");
-  logfile.puts(umname);
+  logfile.puts(umname(end));
   logfile.puts("}\n");
   progress('*');
-  return 0;
 }

@@ -2,6 +2,8 @@
 // and the inline commands and environments of listings, minted, comment and
 // fancyvrb.
 #pragma once
+#include <string_view>
+
 #include "common/reader.h"
 
 /// After "\v": skips a \verb or \verb* text to its closing delimiter, or to
@@ -19,6 +21,5 @@ void qovverbatim(Reader &src);
 void excludecomment(Reader &src);
 /// After a whole \begin{name}: when name begins with "verbatim", skips the
 /// body to the first \end whose name begins so; when name is verbatim-like
-/// (a known or declared name), to the first \end of the same name. Always
-/// returns 0.
-int verbatim(Reader &src);
+/// (a known or declared name), to the first \end of the same name.
+void verbatim(Reader &src, std::string_view name);

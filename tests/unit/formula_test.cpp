@@ -52,25 +52,25 @@ protected:
     return i < 0 ? Nametable::unset : names.slots[static_cast<size_t>(i)].state;
   }
 
-  Formulabank bank() { return Formulabank{regs, regset, unread, &names}; }
+  Bank bank() { return Bank{regs, regset, unread, &names}; }
   Filespot unread[nregisters];
 
   /// Computes a formula that must be accepted; the warnings joined.
   double run(const std::string &text, std::string *warnings = nullptr, Formularesult *out = nullptr) {
     Formularesult r;
-    Formulanote err;
+    Note err;
     EXPECT_TRUE(evalformula(text, bank(), r, err)) << text << ": " << err.at << " " << err.msg;
     if (warnings) {
       warnings->clear();
-      for (const Formulanote &n : r.warnings) *warnings += (warnings->empty() ? "" : " | ") + n.msg;
+      for (const Note &n : r.warnings) *warnings += (warnings->empty() ? "" : " | ") + n.msg;
     }
     if (out) *out = r;
     return r.value;
   }
   /// A formula that must fail: its fault.
-  Formulanote failure(const std::string &text) {
+  Note failure(const std::string &text) {
     Formularesult r;
-    Formulanote err;
+    Note err;
     EXPECT_FALSE(evalformula(text, bank(), r, err)) << text;
     EXPECT_TRUE(r.warnings.empty()) << text << ": no warnings about a formula without effect";
     return err;
@@ -192,7 +192,7 @@ TEST_F(Formulas, Errors) {
   };
   for (const Case &c : cases) {
     const size_t before = names.slots.size();
-    Formulanote err = failure(std::string(c.text));
+    Note err = failure(std::string(c.text));
     EXPECT_EQ(err.at, c.at) << c.text;
     EXPECT_EQ(err.msg, c.msg) << c.text;
     EXPECT_EQ(names.slots.size(), before) << c.text << ": a failed formula adds no name";

@@ -71,14 +71,10 @@ TEST(Numtext, RoundingAndTruncation) {
 class Valueline : public RunState {};
 
 TEST_F(Valueline, FormAndCode) {
-  qovout[3] = 3.14159;
-  pointposition = 3;
-  qovfileout(3);
-  pointposition = -1;
-  qovfileout(3);
+  qovfileout(3.14159, 3);
+  qovfileout(3.14159, -1);
   qovfileempty();
   EXPECT_EQ(text(qovfile), "\\def\\@qov@tmp{3.14}\\or%\n\\def\\@qov@tmp{3}\\or%\n\\def\\@qov@tmp{}\\or%\n");
-  EXPECT_EQ(pointposition, -1);
 }
 
 } // namespace

@@ -33,15 +33,17 @@ protected:
     qovout[6] = 0.5;
     argcount = 1;
   }
-  int eval(const std::string &t) { return qovfkt(t.data(), static_cast<int>(t.size())); }
+  Qovresult run(const std::string &t) { return qovfkt(t, Bank{qovout, regset, unread, &qovnames}); }
+  int eval(const std::string &t) { return run(t).shown; }
 
   void check(const Case &c) {
     double before[nregisters];
     std::copy(qovout, qovout + nregisters, before);
-    int r = eval(c.text);
-    EXPECT_EQ(r, c.result) << c.text;
-    EXPECT_STREQ(operation, c.operation) << c.text;
-    EXPECT_EQ(pointposition, c.pointposition) << c.text;
+    Qovresult r = run(c.text);
+    EXPECT_FALSE(r.failed) << c.text;
+    EXPECT_EQ(r.shown, c.result) << c.text;
+    EXPECT_STREQ(r.operation, c.operation) << c.text;
+    EXPECT_EQ(r.pointposition, c.pointposition) << c.text;
     for (auto [reg, v] : c.changed) before[reg] = v;
     for (int i = 0; i < nregisters; ++i) {
       if (std::isnan(before[i])) EXPECT_TRUE(std::isnan(qovout[i])) << c.text << " register " << i;
@@ -125,15 +127,18 @@ TEST_F(Qovfkt, TextsOutsideTheForms) {
   for (const Case &c : cases) check(c);
 }
 
-TEST_F(Qovfkt, OperationKeepsBytesAcrossExpressions) {
+// A lone 'l' or 'a' names no function after any earlier expression, which
+// leaves the byte of the variant as '>', '=' or nothing: the accumulator
+// stays 0.
+TEST_F(Qovfkt, LoneFunctionLetterAfterAnExpressionComputesNothing) {
   EXPECT_EQ(eval("6:asin=>"), 399);
-  EXPECT_STREQ(operation, "a>");
-  // Byte 1 is '>' now: neither "ln" nor "log" is selected, and the
-  // accumulator stays 0.
-  EXPECT_EQ(eval("1:l=>"), 399);
-  EXPECT_STREQ(operation, "l>");
+  qovout[399] = 5;
+  Qovresult r = run("1:l=>");
+  EXPECT_EQ(r.shown, 399);
+  EXPECT_STREQ(r.operation, "l>");
   EXPECT_EQ(qovout[399], 0.0);
-  EXPECT_EQ(std::string(operation + 3, 2), std::string("n\0", 2));
+  EXPECT_EQ(run("1:a=3:").operation, std::string("a="));
+  EXPECT_EQ(qovout[3], 0.0);
 }
 
 // Operations without a numeric result leave NaN, which the number text shows.
@@ -150,35 +155,31 @@ TEST_F(Qovfkt, OperationsWithoutANumberGiveNaN) {
 
 struct Failing {
   const char *text;
-  const char *message;
+  const char *what; // the console's words
+  const char *tail;
 };
 
-TEST_F(Qovfkt, ErrorsEndTheRunWithStatus3) {
+// An expression that cannot be evaluated fails; the scanner ends the run.
+TEST_F(Qovfkt, ErrorsFailTheEvaluation) {
   const Failing cases[] = {
-      {"1:2:*=3:4:", "\n> Error: to many arguments found in expression 12\n"},
-      {"401:>", "\n> Error: overload argument1 in expression 12\n"},
-      {"99999999999:>", "\n> Error: overload argument1 in expression 12\n"},
-      {"1:401:", "\n> Error: overload argument2 in expression 12\n"},
-      {"1:2:*=401:", "\n> Error: overload argument 3 in expression 12\n"},
-      {"1:2:+=>", "\n> Error: > Error in expression 12\n"},
-      {"2.5=>", "\n> Error: > Error in expression 12\n"},
-      {">.12", "\n> Error: > Error in expression 12\n"},
-      {"", "\n> Error: > Error in expression 12 }\n"},
-      {"1:e=>", "\n> Error: > Error in expression 12 1:e=>}\n"},
-      {"5:1e3>", "\n> Error: > Error in expression 12 5:1e3>}\n"},
+      {"1:2:*=3:4:", "to many arguments found", ""},
+      {"401:>", "overload argument1", ""},
+      {"99999999999:>", "overload argument1", ""},
+      {"1:401:", "overload argument2", ""},
+      {"1:2:*=401:", "overload argument 3", ""},
+      {"1:2:+=>", "> Error", ""},
+      {"2.5=>", "> Error", ""},
+      {">.12", "> Error", ""},
+      {"", "> Error", " }"},
+      {"1:e=>", "> Error", " 1:e=>}"},
+      {"5:1e3>", "> Error", " 5:1e3>}"},
   };
   for (const Failing &c : cases) {
-    SetUp();
-    argcount = 12;
-    int status = 0;
-    try {
-      eval(c.text);
-    } catch (const Exited &e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 3) << c.text;
-    EXPECT_EQ(text(logfile), c.message) << c.text;
-    EXPECT_EQ(text(console), c.message) << c.text;
+    Qovresult r = run(c.text);
+    EXPECT_TRUE(r.failed) << c.text;
+    EXPECT_STREQ(r.what, c.what) << c.text;
+    EXPECT_EQ(r.tail, c.tail) << c.text;
+    EXPECT_FALSE(r.msg.empty()) << c.text;
   }
 }
 
@@ -212,23 +213,5 @@ TEST_F(Qovfkt, LiteralsAreCorrectlyRounded) {
     ASSERT_EQ(std::bit_cast<uint64_t>(qovout[5]), std::bit_cast<uint64_t>(want)) << "literal " << lit << " got " << qovout[5];
   }
 }
-
-} // namespace
-
-namespace {
-
-// What an evaluation leaves behind: everything a later expression or the
-// log can see.
-struct Outcome {
-  int result = 0;
-  int status = 0; // the exit status of a failed evaluation
-  std::vector<uint64_t> bank;
-  std::string operation;
-  int pointposition = 0;
-  uint64_t lastvalue = 0;
-  std::string log;
-
-  bool operator==(const Outcome &) const = default;
-};
 
 } // namespace

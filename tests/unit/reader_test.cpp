@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unistd.h>
 
@@ -49,47 +51,61 @@ TEST_F(ReaderTest, NextofFindsEveryMarkInOrder) {
   }
 }
 
-// The scanner takes an expression text where it stands in the buffer
-// (span) and copies it out (readto) only where span declines; both ways
-// must read the same texts with the same limits.
-TEST_F(ReaderTest, SpanReadtoAndSkiptoAcrossRefills) {
-  for (bool usespan : {false, true}) {
+// An argument is read where it stands in the buffer or copied out where it
+// crosses a refill; both ways give the same texts with the same limits: a
+// text past the limit keeps its first bytes, and one more is consumed.
+TEST_F(ReaderTest, ArgumentsAcrossRefills) {
+  for (size_t limit : {size_t{99}, size_t{5000}}) {
     ASSERT_TRUE(r.seek(0));
-    char out[128];
-    size_t at = 0, spans = 0;
+    std::string copy;
+    size_t at = 0;
     while (at < text.size()) {
       size_t close = text.find('}', at);
-      int n = 0;
-      const char *got = usespan ? r.span('}', 99, n) : nullptr;
-      if (got) {
-        ++spans;
-        ASSERT_TRUE(close != std::string::npos && close - at <= 99);
-      } else {
-        n = r.readto('}', out, 99);
-        got = out;
-      }
-      if (close == std::string::npos && text.size() - at <= 99) {
-        ASSERT_EQ(n, -1);
+      std::string_view got;
+      Reader::Arg a = r.argument(got, copy, limit);
+      if (close == std::string::npos) close = text.size();
+      if (close - at > limit) {
+        ASSERT_EQ(a, Reader::Arg::toolong) << "at " << at;
+        ASSERT_EQ(got, text.substr(at, limit));
+        at += limit + 1;
+      } else if (close == text.size()) {
+        ASSERT_EQ(a, Reader::Arg::eof);
+        ASSERT_EQ(got, text.substr(at));
         break;
+      } else {
+        ASSERT_EQ(a, Reader::Arg::whole) << "at " << at;
+        ASSERT_EQ(got, text.substr(at, close - at));
+        at = close + 1;
       }
-      if (close == std::string::npos || close - at > 99) {
-        ASSERT_EQ(n, -2);
-        ASSERT_EQ(r.tell(), static_cast<int64_t>(at + 100));
-        ASSERT_EQ(std::string(out, 99), text.substr(at, 99));
-        at += 100;
-        ASSERT_TRUE(r.seek(static_cast<int64_t>(at)));
-        continue;
-      }
-      ASSERT_EQ(n, static_cast<int>(close - at));
-      ASSERT_EQ(std::string(got, static_cast<size_t>(n)), text.substr(at, close - at));
-      at = close + 1;
       ASSERT_EQ(r.tell(), static_cast<int64_t>(at));
     }
-    EXPECT_TRUE(!usespan || spans > 1000) << spans;
   }
   ASSERT_TRUE(r.seek(0));
   ASSERT_TRUE(r.skipto('\n'));
   EXPECT_EQ(r.tell(), static_cast<int64_t>(text.find('\n') + 1));
+}
+
+// A command word ends at the first byte that differs, which the scanner's
+// own recognisers consume and the later commands leave for it to read.
+TEST(ReaderWord, ConsumeOrLeaveTheByteThatDiffers) {
+  std::string path = testing::TempDir() + "/reader_word.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  ASSERT_NE(fd, -1);
+  const std::string text = "egin{x}egix\\\\egi";
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  Reader r;
+  ASSERT_TRUE(r.open(path));
+  EXPECT_TRUE(r.word("egin{"));
+  EXPECT_EQ(r.get(), 'x');
+  r.get();
+  EXPECT_FALSE(r.word("egin", Reader::Miss::leave));
+  EXPECT_EQ(r.get(), 'x');
+  EXPECT_FALSE(r.word("n"));
+  EXPECT_EQ(r.get(), '\\'); // the second backslash: the first was consumed
+  EXPECT_FALSE(r.word("egin")); // the end of the file differs too
+  EXPECT_EQ(r.get(), eofchar);
+  ::unlink(path.c_str());
 }
 
 // A recogniser looks at the character that ends its match without taking

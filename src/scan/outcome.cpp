@@ -1,10 +1,11 @@
-#include "scan/logline.h"
+#include "scan/outcome.h"
 
 #include <cstring>
 
 #include "calc/numtext.h"
+#include "calc/qovfile.h"
+#include "common/diag.h"
 #include "common/digits.h"
-#include "common/state.h"
 
 void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op) {
   const size_t oplen = std::strlen(op);
@@ -26,4 +27,23 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
   p += oplen;
   std::memcpy(p, ") \n", 3);
   logfile.commit(static_cast<size_t>(p + 3 - out));
+}
+
+void failedvalue(const Place &where, std::string_view msg) {
+  if (!inrepeatpass()) diagnose(Level::error, where, msg);
+  ++failedcount;
+  console.puts("\n> Error: > Error in expression ");
+  console.putint(argcount);
+  console.puts("!");
+  qovfilefailed();
+}
+
+Place noteplace(const Note &n, int64_t textat) {
+  if (n.kept.file >= 0) return kept(n.kept);
+  if (n.at == Note::command) return here;
+  return Place{here.src, textat + n.at, {}};
+}
+
+void tellnotes(const std::vector<Note> &notes, int64_t textat) {
+  for (const Note &n : notes) diagnose(Level::warning, noteplace(n, textat), n.msg);
 }

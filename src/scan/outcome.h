@@ -1,0 +1,25 @@
+// What an expression or a formula leaves behind: its log line, its value
+// line, the messages about it.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "calc/evaluation.h"
+
+/// Writes "N text}-> SHOWN:=VALUE (OPERATION) " to the log: the number of the
+/// expression (from 0), its text, what it shows (a register, a result code
+/// or a name) and the value, with six decimals.
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op);
+
+/// A value that could not be computed: the error at where (told once, not
+/// again in the later passes over a tabularx body), the console's message
+/// and a failed value line, which the package shows as ??. The run goes on
+/// and ends with status 1.
+void failedvalue(const Place &where, std::string_view msg);
+
+/// Tells the warnings of the command at here whose text begins at the
+/// offset textat of its file.
+void tellnotes(const std::vector<Note> &notes, int64_t textat);
+/// The place of a note about the command at here.
+Place noteplace(const Note &n, int64_t textat);
