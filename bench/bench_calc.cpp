@@ -61,6 +61,8 @@ void fill_registers() {
     }
 }
 
+Bank bank() { return Bank{qovout, regset, unread, &qovnames}; }
+
 void set_counter(benchmark::State& state, std::size_t n) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
     // Seconds per expression (printed as, say, 85.2ns).
@@ -72,7 +74,7 @@ void set_counter(benchmark::State& state, std::size_t n) {
 void BM_Eval(benchmark::State& state, const std::vector<Expr>* exprs) {
     fill_registers();
     for (auto _ : state) {
-        for (const Expr& e : *exprs) benchmark::DoNotOptimize(qovfkt(e.text, e.len));
+        for (const Expr& e : *exprs) benchmark::DoNotOptimize(qovfkt(std::string_view(e.text, static_cast<size_t>(e.len)), bank()));
     }
     set_counter(state, exprs->size());
 }
@@ -86,10 +88,11 @@ void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs, boo
     char logfield[numtextmax];
     for (auto _ : state) {
         for (const Expr& e : *exprs) {
-            int r = qovfkt(e.text, e.len);
+            Qovresult q = qovfkt(std::string_view(e.text, static_cast<size_t>(e.len)), bank());
+            int r = q.shown;
             if (r >= 0) {
                 if (with_log) benchmark::DoNotOptimize(numtext(logfield, qovout[r], 6));
-                Shown sh = shownvalue(qovout[r], pointposition);
+                Shown sh = shownvalue(qovout[r], q.pointposition);
                 benchmark::DoNotOptimize(numtext(out, sh.value, sh.digits));
             }
         }

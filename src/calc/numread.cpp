@@ -7,16 +7,6 @@
 
 #include "common/state.h"
 
-Regnum readregister(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  const size_t from = i;
-  long v = 0;
-  for (; i < text.size() && isdigitchar(text[i]); ++i)
-    if (v <= INT_MAX) v = v * 10 + (text[i] - '0');
-  return Regnum{v > INT_MAX ? INT_MAX : static_cast<int>(v), text.substr(from, i - from)};
-}
-
 double readliteral(const char *t, int from, int end, int *used) {
   int i = from;
   while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;

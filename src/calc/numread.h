@@ -1,5 +1,6 @@
 // Reading the numbers of an expression: register numbers and literals.
 #pragma once
+#include <climits>
 #include <string_view>
 
 inline bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
@@ -11,7 +12,15 @@ struct Regnum {
   int reg;
   std::string_view digits;
 };
-Regnum readregister(std::string_view text);
+inline Regnum readregister(std::string_view text) {
+  const char *p = text.data(), *end = p + text.size();
+  while (p < end && (*p == ' ' || static_cast<unsigned>(*p - '\t') <= '\r' - '\t')) ++p;
+  const char *from = p;
+  long v = 0;
+  for (; p < end && isdigitchar(*p); ++p)
+    if (v <= INT_MAX) v = v * 10 + (*p - '0');
+  return Regnum{v > INT_MAX ? INT_MAX : static_cast<int>(v), std::string_view(from, static_cast<size_t>(p - from))};
+}
 
 /// A decimal number from t[from..end): blanks and tabs, a sign, digits with
 /// an optional fraction, an optional exponent. Anything that is not a

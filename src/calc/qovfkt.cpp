@@ -17,10 +17,17 @@ namespace {
 
 constexpr int S_none = -1;
 
-/// The characters that a reading rule handles; all others belong to the token.
-constexpr auto S_special = [] {
-  std::array<bool, 256> a{};
-  for (unsigned char c : std::string_view("{:+-*/^elscta=>")) a[c] = true;
+/// What the reading rules do with each character; most belong to the token.
+enum S_rule : unsigned char { S_token, S_brace, S_colon, S_sign, S_operator, S_function, S_equals, S_close };
+constexpr auto S_rules = [] {
+  std::array<S_rule, 256> a{};
+  a['{'] = S_brace;
+  a[':'] = S_colon;
+  a['+'] = a['-'] = S_sign;
+  a['*'] = a['/'] = a['^'] = S_operator;
+  for (unsigned char c : std::string_view("elscta")) a[c] = S_function;
+  a['='] = S_equals;
+  a['>'] = S_close;
   return a;
 }();
 
@@ -32,30 +39,32 @@ bool S_isblank(char c) { return c == ' ' || c == '\t'; }
 class S_expr {
 public:
   S_expr(std::string_view text, const Bank &bank, Qovresult &r)
-      : t(text.data()), len(static_cast<int>(text.size())), bank(bank), r(r), op(r.operation) {}
+      : t(text.data()), len(static_cast<int>(text.size())), regs(bank.regs), regset(bank.regset),
+        unread(bank.unread), leftout(bank.leftout), r(r), op(r.operation) {}
 
   void run() {
     op[0] = 'n';
-    for (int i = 0; i < len; ++i) {
-      char c = t[i];
-      if (!S_special[static_cast<unsigned char>(c)]) continue; // part of the token
-      switch (c) {
-      case '{': ts = i + 1; break;
-      case ':':
+    // Kept apart from the members, which the handlers may change, so that
+    // the loop over the characters keeps them at hand.
+    const char *const text = t;
+    const int n = len;
+    for (int i = 0; i < n; ++i) {
+      const char c = text[i];
+      switch (S_rules[static_cast<unsigned char>(c)]) {
+      case S_token: break;
+      case S_brace: ts = i + 1; break;
+      case S_colon:
         if (!colon(i)) return;
         break;
-      case '+':
-      case '-':
+      case S_sign:
         // A sign belongs to a literal; it is an operator only when an
         // argument follows it.
         if (std::memchr(t + ts, ':', static_cast<size_t>(len - ts))) operator_(c, i);
         break;
-      case '*':
-      case '/':
-      case '^': operator_(c, i); break;
-      case '=': equals(i); break;
-      case '>': close(i); return;
-      default: i = function(c, i); break;
+      case S_operator: operator_(c, i); break;
+      case S_function: i = function(c, i); break;
+      case S_equals: equals(i); break;
+      case S_close: close(i); return;
       }
     }
     endoftext();
@@ -64,7 +73,10 @@ public:
 private:
   const char *t;
   int len;
-  const Bank &bank;
+  double *regs;
+  bool *regset;
+  Filespot *unread;
+  bool leftout;
   Qovresult &r;
   char *op; // the operation text, r.operation
   long double acc = 0;
@@ -75,9 +87,10 @@ private:
   bool equalsseen = false;
   bool fnwarned = false; // a function name has been warned about
 
-  std::string quote() const { return quoted("\\qov{" + std::string(t, static_cast<size_t>(len)) + "}"); }
-  void warn(const std::string &what) { r.notes.push_back(Note{Note::command, what + " in " + quote(), {}}); }
-  void fail(const char *what, const std::string &msg) {
+  // What makes a message is kept out of the way of the evaluation itself.
+  [[gnu::cold]] std::string quote() const { return quoted("\\qov{" + std::string(t, static_cast<size_t>(len)) + "}"); }
+  [[gnu::cold]] void warn(const std::string &what) { r.notes.push_back(Note{Note::command, what + " in " + quote(), {}}); }
+  [[gnu::cold]] void fail(const char *what, const std::string &msg) {
     r.failed = true;
     r.what = what;
     r.msg = msg;
@@ -91,7 +104,7 @@ private:
 
   /// A ':' ends an argument: the first, the second or the target.
   bool colon(int i) {
-    Regnum n = readregister(std::string_view(t + ts, static_cast<size_t>(len - ts)));
+    Regnum n = readregister(std::string_view(t + ts, static_cast<size_t>(i - ts)));
     const int reg = n.reg;
     if (nargs == 3) {
       fail("to many arguments found", "too many registers in " + quote() + ": an expression names at most three");
@@ -113,7 +126,7 @@ private:
       return true;
     }
     (nargs == 1 ? secondreg : firstreg) = reg;
-    (nargs == 1 ? op2 : op1) = bank.regs[reg];
+    (nargs == 1 ? op2 : op1) = regs[reg];
     ++nargs;
     ts = i + 1;
     return true;
@@ -122,7 +135,8 @@ private:
   /// A function name, read by its letters; returns the index of the last
   /// character it takes. It takes the place of the second argument.
   int function(char c, int i) {
-    if (!fnwarned) fnwarned = !checkname(i);
+    const int start = i;
+    const char *name = nullptr; // the name taken, where the letters make one
     // A name takes its further characters whatever they are, up to the last.
     auto take = [&](int k) { return i + k < len ? i + k : len - 1; };
     switch (c) {
@@ -130,29 +144,39 @@ private:
       op[0] = 'l';
       if (i + 1 < len && t[i + 1] == 'n') {
         ++i;
-        setop("ln");
+        setop(name = "ln");
       }
       if (i + 1 < len && t[i + 1] == 'o') {
         i = take(2);
-        setop("log");
+        setop(name = "log");
       }
       break;
     case 'a':
       op[0] = 'a';
-      for (const char *name : {"asin", "acos", "atan"})
-        if (i + 1 < len && t[i + 1] == name[1]) {
+      for (const char *fn : {"asin", "acos", "atan"})
+        if (i + 1 < len && t[i + 1] == fn[1]) {
           i = take(3);
-          setop(name);
+          setop(name = fn);
         }
       break;
     default:
-      setop(c == 'e' ? "exp" : c == 's' ? "sin" : c == 'c' ? "cos" : "tan");
+      setop(name = c == 'e' ? "exp" : c == 's' ? "sin" : c == 'c' ? "cos" : "tan");
       i = take(2);
       break;
     }
+    if (!fnwarned && !isname(start, name)) fnwarned = !checkname(start);
     nargs = 2;
     ts = i + 1;
     return i;
+  }
+
+  /// Whether the letters at start are the function name taken, a word of
+  /// their own; checkname() tells the rest.
+  bool isname(int start, const char *name) const {
+    if (!name || (start > 0 && S_isletter(t[start - 1]))) return false;
+    const int n = static_cast<int>(std::strlen(name));
+    return start + n <= len && std::memcmp(t + start, name, static_cast<size_t>(n)) == 0 &&
+           (start + n == len || !S_isletter(t[start + n]));
   }
 
   /// '=' computes: the operation, or in the literal form the number before it.
@@ -203,12 +227,12 @@ private:
     r.pointposition = decimalscode(t, len, i);
     r.last = static_cast<double>(acc);
     if (r.shown >= 0) {
-      if (bank.unread) bank.unread[r.shown].file = -1; // shown is read
+      if (unread) unread[r.shown].file = -1; // shown is read
       checkfinite(r.shown);
     }
   }
 
-  void failclose() {
+  [[gnu::cold]] void failclose() {
     std::string why = nargs == 0 ? "'>' has no register to show in " + quote() + " (write the register first, as in '5:>')"
                                  : "two registers but no operator before '>' in " + quote();
     if (nargs == 2 && (std::memchr(t, '+', static_cast<size_t>(len)) || std::memchr(t, '-', static_cast<size_t>(len))))
@@ -221,7 +245,9 @@ private:
     if (!equalsseen) {
       // The console quotes the whole text, as "... expression N text}".
       fail("> Error", quote() + " has neither '=' nor '>': it neither computes nor shows");
-      r.tail = " " + std::string(t, static_cast<size_t>(len)) + "}";
+      r.tail.push_back(' ');
+      r.tail.append(t, static_cast<size_t>(len));
+      r.tail.push_back('}');
       return;
     }
     r.shown = nooutput;
@@ -275,7 +301,7 @@ private:
       badliteral(from, end, a, b, used);
     return v;
   }
-  void badliteral(int from, int end, int a, int b, int used) {
+  [[gnu::cold]] void badliteral(int from, int end, int a, int b, int used) {
     if (a == b) {
       if (from < end) warn("a blank where a number may stand is read as the number 0");
       return;
@@ -291,12 +317,13 @@ private:
 
   /// Warns where the word that holds the function letter at i is not one
   /// of the names; false then.
-  bool checkname(int i) {
+  [[gnu::cold]] bool checkname(int i) {
     int a = i, b = i;
     while (a > 0 && S_isletter(t[a - 1])) --a;
     while (b < len && S_isletter(t[b])) ++b;
     std::string_view w(t + a, static_cast<size_t>(b - a));
-    for (const char *name : {"exp", "ln", "log", "sin", "cos", "tan", "asin", "acos", "atan"})
+    static constexpr std::string_view names[] = {"exp", "ln", "log", "sin", "cos", "tan", "asin", "acos", "atan"};
+    for (std::string_view name : names)
       if (w == name) return true;
     std::string what = quoted(w) + " is not a function name but is read by its letters";
     if (w == "e" && a > 0 && (isdigitchar(t[a - 1]) || t[a - 1] == '.')) what += " (write an exponent with a capital E)";
@@ -316,13 +343,16 @@ private:
     int e = len;
     while (e > k && S_isblank(t[e - 1])) --e;
     if (e <= k) return;
+    badtail(i, k, e);
+  }
+  [[gnu::cold]] void badtail(int i, int k, int e) {
     std::string rest = quoted(std::string_view(t + k, static_cast<size_t>(e - k)));
     if (k == i + 1) warn("the text " + rest + " after '>' is ignored");
     else warn("the text " + rest + " after the decimals code is ignored");
   }
 
   void checkfinite(int reg) {
-    double v = bank.regs[reg];
+    double v = regs[reg];
     if (!std::isfinite(v)) [[unlikely]]
       warn(std::isnan(v) ? "the result is not a number (NaN)" : "the result is infinite (a division by zero?)");
   }
@@ -330,35 +360,41 @@ private:
   /// A register is read: warns where no expression has set it, and it is
   /// no longer a value set and never read.
   void read(int reg) {
-    if (!bank.regset) return;
-    bank.unread[reg].file = -1;
+    if (!regset) return;
+    unread[reg].file = -1;
     // A left-out chapter tells no warning, so it leaves the one warning a
     // register to the text that is typeset.
-    if (bank.regset[reg] || bank.leftout) return;
-    bank.regset[reg] = true;
+    if (regset[reg] || leftout) return;
+    regset[reg] = true;
+    neverset(reg);
+  }
+  [[gnu::cold]] void neverset(int reg) {
     warn("register " + std::to_string(reg) + " is read, but no expression has set it (it holds 0)");
   }
 
   /// A register is set: where the value it held was set by an expression
   /// that showed nothing, and never read, that setting was in vain.
   void set(int reg, long double v) {
-    bank.regs[reg] = static_cast<double>(v);
-    if (!bank.regset) return;
-    bank.regset[reg] = true;
-    if (bank.unread[reg].file < 0) return;
+    regs[reg] = static_cast<double>(v);
+    if (!regset) return;
+    regset[reg] = true;
+    if (unread[reg].file >= 0) [[unlikely]]
+      setinvain(reg);
+  }
+  [[gnu::cold]] void setinvain(int reg) {
     if (!warningskipped())
       r.notes.push_back(Note{Note::command,
                              "register " + std::to_string(reg) + " is set here, but no expression reads it before it is set again",
-                             bank.unread[reg]});
-    bank.unread[reg].file = -1;
+                             unread[reg]});
+    unread[reg].file = -1;
   }
 
   /// The registers an operation names count as read, even where a missing
   /// '=' kept it from computing: that mistake has its own warning.
   void mentioned() {
-    if (op[0] == 'n' || !bank.unread) return;
-    if (firstreg != S_none) bank.unread[firstreg].file = -1;
-    if (secondreg != S_none) bank.unread[secondreg].file = -1;
+    if (op[0] == 'n' || !unread) return;
+    if (firstreg != S_none) unread[firstreg].file = -1;
+    if (secondreg != S_none) unread[secondreg].file = -1;
   }
 };
 

@@ -98,7 +98,14 @@ struct Reader {
   /// A text longer than limit is cut: the first limit bytes are kept, one
   /// more is consumed, and the caller decides what becomes of the rest.
   enum class Arg { whole, eof, toolong };
-  Arg argument(std::string_view &text, std::string &copy, size_t limit, int close = '}');
+  Arg argument(std::string_view &text, std::string &copy, size_t limit, int close = '}') {
+    size_t n;
+    if (const char *p = span(close, limit, n)) {
+      text = std::string_view(p, n);
+      return Arg::whole;
+    }
+    return copyargument(text, copy, limit, close);
+  }
   /// The same, into out.
   Arg argument(std::string &out, size_t limit, int close = '}');
 
@@ -138,7 +145,38 @@ struct Reader {
   }
 private:
   int refill();
-  const char *span(int c, size_t max, size_t &n);
+  Arg copyargument(std::string_view &text, std::string &copy, size_t limit, int close);
+  /// The text before the next byte c, where it stands whole in the buffer
+  /// within max + 1 bytes: its start (valid until the next read), with its
+  /// length in n, and it and c consumed. nullptr, with nothing consumed,
+  /// where it does not. The buffer has slack after its data, so the search
+  /// may look at whole sixteen-byte blocks.
+  const char *span(int c, size_t max, size_t &n) {
+    size_t room = len - pos;
+    size_t lim = room > max ? max + 1 : room;
+    const unsigned char *p = buf + pos;
+#ifdef ZEMBU_SSE2
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    for (size_t i = 0; i < lim; i += 16) {
+      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+      unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, vc)));
+      if (hit) {
+        size_t k = i + static_cast<size_t>(std::countr_zero(hit));
+        if (k >= lim) return nullptr;
+        n = k;
+        pos += k + 1;
+        return reinterpret_cast<const char *>(p);
+      }
+    }
+    return nullptr;
+#else
+    auto *q = static_cast<const unsigned char *>(std::memchr(p, c, lim));
+    if (!q) return nullptr;
+    n = static_cast<size_t>(q - p);
+    pos += n + 1;
+    return reinterpret_cast<const char *>(p);
+#endif
+  }
   int64_t knownstart = 0; // the start of a line whose number is known
   long knownline = 1;
 };

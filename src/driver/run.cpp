@@ -53,7 +53,8 @@ void S_wrapped(std::string_view text, size_t indent) {
     size_t end = text.find(' ');
     std::string_view w = text.substr(0, end);
     if (col + sep.size() + w.size() > 79) {
-      console.puts("\n" + std::string(indent, ' '));
+      console.put('\n');
+      for (size_t k = 0; k < indent; ++k) console.put(' ');
       col = indent;
       sep = "";
     }

@@ -43,7 +43,3 @@ Place noteplace(const Note &n, int64_t textat) {
   if (n.at == Note::command) return here;
   return Place{here.src, textat + n.at, {}};
 }
-
-void tellnotes(const std::vector<Note> &notes, int64_t textat) {
-  for (const Note &n : notes) diagnose(Level::warning, noteplace(n, textat), n.msg);
-}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/evaluation.h"
+#include "common/diag.h"
 
 /// Writes "N text}-> SHOWN:=VALUE (OPERATION) " to the log: the number of the
 /// expression (from 0), its text, what it shows (a register, a result code
@@ -18,8 +19,10 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
 /// and ends with status 1.
 void failedvalue(const Place &where, std::string_view msg);
 
-/// Tells the warnings of the command at here whose text begins at the
-/// offset textat of its file.
-void tellnotes(const std::vector<Note> &notes, int64_t textat);
-/// The place of a note about the command at here.
+/// The place of a note about the command at here, whose text begins at
+/// the offset textat of its file.
 Place noteplace(const Note &n, int64_t textat);
+/// Tells the warnings about the command at here.
+inline void tellnotes(const std::vector<Note> &notes, int64_t textat) {
+  for (const Note &n : notes) diagnose(Level::warning, noteplace(n, textat), n.msg);
+}
