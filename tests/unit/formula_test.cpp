@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,7 +35,12 @@ protected:
   bool regset[nregisters] = {};
   Nametable names;
 
+  /// A fresh state: no row of a table may see what an earlier row set.
   void SetUp() override {
+    names.clear();
+    std::fill(std::begin(regs), std::end(regs), 0.0);
+    std::fill(std::begin(regset), std::end(regset), false);
+    std::fill(std::begin(unread), std::end(unread), Filespot{});
     for (const Envname &n : formulanames) set(n.name, n.value);
     for (const Envreg &r : formularegs) {
       regs[r.reg] = r.value;
@@ -84,7 +90,7 @@ double ulp(double x) {
 
 TEST_F(Formulas, ValuesComputedIndependently) {
   for (const Valuecase &c : formulavalues) {
-    SetUp(); // every case from the same names and registers
+    SetUp(); // every row from the same names and registers
     std::string warnings;
     double got = run(c.text, &warnings);
     if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got)) << c.text << " gives " << got;
@@ -226,6 +232,7 @@ TEST_F(Formulas, ShownValueAndDisplayCode) {
       {"\n  x\n =\n 2\n", true, 0, "x"},
   };
   for (const Case &c : cases) {
+    SetUp();
     Formularesult f;
     run(c.text, nullptr, &f);
     EXPECT_EQ(f.shown, c.shown) << c.text;
