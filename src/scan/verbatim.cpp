@@ -89,7 +89,7 @@ void S_text(Reader &src, const std::string &cmd, int open, int close) {
 } // namespace
 
 void verb(Reader &src) {
-  if (src.get() != 'e' || src.get() != 'r' || src.get() != 'b') return;
+  if (!src.word("erb")) return;
   int d = src.peek();
   // A letter makes a longer command name, as in \verbatiminput.
   if (d == eofchar || S_isletter(d)) {
