@@ -1,7 +1,7 @@
 # beamer typesets a frame once per overlay (\pause, <2->, \only, \alt): every
 # overlay shows the values of the places where they were written, and the
 # values after the frame stay where they are.
-needs_tex beamer.cls
+needs_tex beamer.cls pgfcore.sty
 page() { pdftotext -f "$2" -l "$2" "$1.pdf" - | tr -s '[:space:]' ' '; }
 # expect_page BASE N WORD...: every WORD is on page N
 expect_page() {
