@@ -2,17 +2,18 @@
 # closing lines. LaTeX typesets every value the file holds and ?? from the
 # first one it lacks, and never reads a line that zembu did not finish.
 
-# register 401: status 3 at the third value
+# a failed value, then register 401: status 3 at the fourth value
 run_zembu paper 3
 grep -q 'fi}' paper.qov && fail "paper.qov is complete; the case needs a broken one"
 run_latex paper || return
-expect_words paper one[2.50] two[4.00] bad[??] four[??]
+expect_words paper one[2.50] two[4.00] failed[??] bad[??] four[??]
 expect_warning paper "\`paper.qov' is incomplete: zembu stopped with an error" \
-  'There were missing values (2 of 4 shown as ??)' \
+  'There were missing values (2 of 5 shown as ??)' \
   "The first value that \`paper.qov' lacks is on input line 5 of \`paper.tex'" \
   "Run \`zembu paper' and then LaTeX again"
 end_warnings paper | grep -qF 'out of step' && fail "an incomplete file is called out of step"
 expect_line_warnings paper \
+  'zembu could not compute this value: it is shown as ?? on input line 4.' \
   'This value is missing: it is shown as ?? on input line 5.' \
   'This value is missing: it is shown as ?? on input line 6.'
 
