@@ -9,8 +9,9 @@
 # helpers below. The package is taken from SOURCEDIR/latex (through TEXINPUTS).
 #
 # Exit status 77 (reported as skipped) when pdflatex or pdftotext is missing;
-# a case may ask for more programs with `needs PROGRAM...`, and for LaTeX
-# packages with `needs_sty PACKAGE...`.
+# a case may ask for more programs with `needs PROGRAM...`, for LaTeX
+# packages with `needs_sty PACKAGE...`, and for any TeX file with
+# `needs_tex FILE...`.
 set -u
 zembu=$(realpath "$1")
 srcdir=$(realpath "$2")
@@ -63,6 +64,17 @@ needs_sty() {
   done
 }
 
+# needs_tex FILE...: skip the case unless TeX finds every FILE (a class, say).
+needs_tex() {
+  local f
+  for f in "$@"; do
+    if ! kpsewhich "$f" >/dev/null; then
+      echo "SKIP $name: $f not found"
+      exit 77
+    fi
+  done
+}
+
 # run_zembu BASE [STATUS]: zembu on BASE.tex, which must end with STATUS
 # (default 0). Standard input is /dev/null: zembu waits for a key after errors.
 run_zembu() {
@@ -99,6 +111,19 @@ expect_words() {
   shift
   for w in "$@"; do
     grep -qF -- " $w" "$base.words" || fail "'$w' is not in the text of $base.pdf"
+  done
+}
+
+# expect_every BASE WORD...: every WORD (label[value]) stands in the text of
+# BASE.pdf, and so does no other value with its label: each copy of a value
+# shows the same.
+expect_every() {
+  local base=$1 w others
+  shift
+  for w in "$@"; do
+    grep -qF -- " $w" "$base.words" || fail "'$w' is not in the text of $base.pdf"
+    others=$(grep -o -- " ${w%%\[*}\[[^] ]*\]" "$base.words" | grep -vxF -- " $w" | sort -u | tr '\n' ' ')
+    [ -z "$others" ] || fail "beside '$w', the text of $base.pdf holds$others"
   done
 }
 

@@ -8,3 +8,11 @@ expect_packed paper before[1] 'a=[2]' 'b=[3]' 'c=[4]' t[5] mid1[6] inter[7] \
   'l=[16]' 'm=[17]' 'n=[18]' o[19] 'p=[20]' after[21]
 forbid_text paper '??'
 expect_no_warning paper
+
+# several values in one \text, in \phantom and \smash, and in \textbf in
+# mathematics (which is \text): each copy shows its own value
+run_zembu copies
+run_latex copies || return
+expect_packed copies a[1] b[2] c[3] d[5] e[6] f[7] g[8] h[9]
+forbid_text copies '??' '[4]'
+expect_no_warning copies

@@ -1,23 +1,21 @@
 # The document takes a number of values that differs from the number of value
 # lines: the end-of-run check says so and names every cause.
 causes=("LaTeX counts a \\qov each time it typesets it, zembu each time it reads it"
-  "\\qov in a macro definition, in a moving argument (section titles with a table of contents, captions with a list of figures, running heads)"
+  "\\qov in a macro definition, in text skipped by \\iffalse and the like"
   "verbatim-like text of a package zembu does not know (name it with \\qovverbatim)"
-  "text skipped by \\iffalse and the like"
-  "\\phantom or \\smash in mathematics and other text typeset more than once"
-  "a chapter whose name lies inside another in \\includeonly (zembu reads ch1 under \\includeonly{ch10})"
+  "text that a package typesets more than once without putting LaTeX's counters back"
+  "moving arguments and stored text of commands that the package does not know (the writer's guide names those it knows)"
   "Run \`zembu")
 
-# \includeonly{ch10}: zembu reads ch1 as well, LaTeX does not: one value too
-# many, and no place to point at
-run_zembu book
-run_latex book || return
-expect_words book main[1] ch10[5]
-forbid_text book '??'
-expect_warning book "The document took 3 values, but \`book.qov' holds 4: values may be out of step." \
+# A \qov in text that LaTeX skips: one value too few, and no place to point at
+run_zembu skip
+run_latex skip || return
+expect_words skip main[1] after[5]
+forbid_text skip '??'
+expect_warning skip "The document took 2 values, but \`skip.qov' holds 3: values may be out of step." \
   "${causes[@]}"
-end_warnings book | grep -qF 'The first \qov beyond' && fail "book.log points at a place beyond the file's last value"
-expect_line_warnings book
+end_warnings skip | grep -qF 'The first \qov beyond' && fail "skip.log points at a place beyond the file's last value"
+expect_line_warnings skip
 
 # A \qov in a macro used twice: LaTeX takes one value more than zembu wrote,
 # every value from the first use on stands one place early, and the first

@@ -107,3 +107,14 @@ forbid_text paper chapter
 sleep 1
 sed -i 's/2:5>/2:6>/' ch1.tex
 build side[3.0] area[18.000] || return
+
+# values out of step (a \qov in a macro that the document uses twice): the
+# package warns, and the recipe fails the build on that warning
+sleep 1
+sed -i 's/^side\[/\\newcommand\\rate{\\qov{5:1>.0}}\\rate\\rate &/' paper.tex
+timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+[ $? = 0 ] && fail "latexmk succeeded although the values are out of step"
+grep -q 'values may be out of step' latexmk.out || fail "latexmk.out does not say that the values are out of step"
+sleep 1
+sed -i 's/^\\newcommand\\rate{\\qov{5:1>.0}}\\rate\\rate //' paper.tex
+build side[3.0] area[18.000] || return
