@@ -8,7 +8,7 @@ causes=("LaTeX counts a \\qov each time it typesets it, zembu each time it reads
   "a chapter whose name lies inside another in \\includeonly (zembu reads ch1 under \\includeonly{ch10})"
   "Run \`zembu")
 
-# \includeonly{ch10}: zembu reads ch1 as well, LaTeX does not: one value too
+# \iffalse around \include{ch1}: zembu reads ch1 as well, LaTeX does not: one value too
 # many, and no place to point at
 run_zembu book
 run_latex book || return
