@@ -35,6 +35,13 @@ bool S_isoperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' 
 bool S_isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool S_isblank(char c) { return c == ' ' || c == '\t'; }
 bool S_isspace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+/// Whether the further characters of a function name, [p, end), take a
+/// ':', '=' or '>' from the expression.
+bool S_takesmark(const char *p, const char *end) {
+  for (; p < end; ++p)
+    if (*p == ':' || *p == '=' || *p == '>') return true;
+  return false;
+}
 /// Whether what a literal read, [p, end), is a number: a sign or a point
 /// without a digit is none. Nothing read at all is no concern of this.
 bool S_hasdigit(const char *p, const char *end) {
@@ -123,6 +130,9 @@ private:
   /// The first of the bytes t[from..to) that no rule reads, beside blanks
   /// and line ends and a word already warned about; S_none where there is none.
   int skipped(int from, int to) const {
+    // Most often nothing stands there at all.
+    if (from >= to) [[likely]]
+      return S_none;
     if (from < badword) from = badword;
     while (from < to && S_isspace(t[from])) ++from;
     return from < to ? from : S_none;
@@ -165,22 +175,18 @@ private:
   bool colon(int i) {
     Regnum n = readregister(std::string_view(t + ts, static_cast<size_t>(i - ts)));
     const int reg = n.reg;
-    if (nargs == 3) {
-      fail("to many arguments found", "too many registers in " + quote() + ": an expression names at most three");
+    if (nargs == 3 || reg > lastnamedregister) [[unlikely]] {
+      failcolon(n.digits);
       return false;
     }
-    static constexpr const char *range[] = {"overload argument1", "overload argument2", "overload argument 3"};
-    if (reg > lastnamedregister) {
-      fail(range[nargs], "register " + std::string(n.digits) + " is out of range (0 to " +
-                             std::to_string(lastnamedregister) + ") in " + quote());
-      return false;
-    }
-    if (n.digits.empty() || skipped(static_cast<int>(n.digits.data() + n.digits.size() - t), i) >= 0) [[unlikely]]
-      badregister(n, i);
+    // Most register numbers end right at their ':'.
+    const int digitsat = static_cast<int>(n.digits.data() - t), digitsend = digitsat + static_cast<int>(n.digits.size());
+    if (digitsat == digitsend || (digitsend != i && skipped(digitsend, i) >= 0)) [[unlikely]]
+      badregister(digitsat, digitsend, i);
     if (nargs == 2) {
       seen = i + 1;
-      if (!equalsseen)
-        warn("register " + std::to_string(reg) + " is set before '=' has computed anything (is an '=' missing before it?)");
+      if (!equalsseen) [[unlikely]]
+        settoosoon(reg);
       r.shown = target = reg;
       set(reg, acc);
       nargs = 3;
@@ -196,16 +202,31 @@ private:
     return true;
   }
 
-  /// A register argument that is not a number alone, before the ':' at i.
-  [[gnu::cold]] void badregister(const Regnum &n, int i) {
-    if (n.digits.empty()) {
+  /// A fourth register, or one out of range: the expression cannot be evaluated.
+  [[gnu::cold]] void failcolon(std::string_view digits) {
+    static constexpr const char *range[] = {"overload argument1", "overload argument2", "overload argument 3"};
+    if (nargs == 3)
+      fail("to many arguments found", "too many registers in " + quote() + ": an expression names at most three");
+    else
+      fail(range[nargs], "register " + std::string(digits) + " is out of range (0 to " +
+                             std::to_string(lastnamedregister) + ") in " + quote());
+  }
+  [[gnu::cold]] void settoosoon(int reg) {
+    warn("register " + std::to_string(reg) + " is set before '=' has computed anything (is an '=' missing before it?)");
+  }
+
+  /// A register argument t[digitsat..i) that is not a number alone,
+  /// before the ':' at i; its digits end at digitsend.
+  [[gnu::cold]] void badregister(int digitsat, int digitsend, int i) {
+    if (digitsat == digitsend) {
       int at = skipped(ts, i);
       if (at < 0) warnat(i, "':' has no register number before it: register 0 is read");
       else warnat(at, part(at, trimmedend(at, i)) + " is not a register number: register 0 is read");
       return;
     }
-    const int at = static_cast<int>(n.digits.data() + n.digits.size() - t);
-    std::string what = part(at, trimmedend(at, i)) + " after the register number " + std::string(n.digits) + " is ignored";
+    const int at = digitsend;
+    std::string what = part(at, trimmedend(at, i)) + " after the register number " +
+                       std::string(t + digitsat, static_cast<size_t>(digitsend - digitsat)) + " is ignored";
     if (t[at] == ';') what += " (a ';' where a ':' belongs?)";
     warnat(at, what);
   }
@@ -251,9 +272,7 @@ private:
     }
     // A name that takes a ':', '=' or '>' is told as such: the text it
     // drops and the name it replaces follow from that mistake.
-    if (std::memchr(t + start + 1, ':', static_cast<size_t>(i - start)) ||
-        std::memchr(t + start + 1, '=', static_cast<size_t>(i - start)) ||
-        std::memchr(t + start + 1, '>', static_cast<size_t>(i - start))) [[unlikely]] {
+    if (S_takesmark(t + start + 1, t + i + 1)) [[unlikely]] {
       if (swallow == S_none) tellswallow(start, i, name);
     } else {
       if (!fnwarned && !isname(start, name)) fnwarned = !checkname(start);
@@ -356,22 +375,22 @@ private:
       if (i == ts) read(firstreg);
       else {
         if (equalsseen) [[unlikely]]
-          notread(ts, i, " before '>' sets register " + std::to_string(firstreg) + " again, after '=' has set it");
+          setagain(i);
         set(firstreg, acc = literal(ts, i));
       }
       setop(">");
     } else if (nargs == 2) {
       if (skipped(seen, i) >= 0) [[unlikely]]
         notarget(i);
-      if (!equalsseen)
-        warn("'>' comes before '=': nothing is computed, and register " + std::to_string(defaultregister) + " shows 0");
+      if (!equalsseen) [[unlikely]]
+        closetoosoon();
       set(defaultregister, acc);
       r.shown = defaultregister;
       op[1] = '>';
       op[2] = '\0';
     } else if (nargs == 3) {
       if (skipped(seen, i) >= 0) [[unlikely]]
-        notread(seen, i, " after the target register " + std::to_string(target) + " is not read");
+        aftertarget(i);
       op[1] = '>';
       op[2] = '\0';
     }
@@ -383,6 +402,23 @@ private:
       if (unread) unread[r.shown].file = -1; // shown is read
       checkfinite(r.shown);
     }
+  }
+
+  [[gnu::cold]] void closetoosoon() {
+    warn("'>' comes before '=': nothing is computed, and register " + std::to_string(defaultregister) + " shows 0");
+  }
+  /// A literal before the '>' at i, after '=' has set the register.
+  [[gnu::cold]] void setagain(int i) {
+    notread(ts, i, " before '>' sets register " + std::to_string(firstreg) + " again, after '=' has set it");
+  }
+  /// Text between the target's ':' and the '>' at i.
+  [[gnu::cold]] void aftertarget(int i) {
+    notread(seen, i, " after the target register " + std::to_string(target) + " is not read");
+  }
+  /// Text after '=' at the end of an expression without '>'.
+  [[gnu::cold]] void aftercompute() {
+    notread(seen, len, std::string(" after '=' is not read") +
+                           (op[0] == 'n' ? "" : ": a target register ends with ':', and '>' shows it"));
   }
 
   /// Text before the '>' at i that names no target: the result goes to 399.
@@ -422,8 +458,7 @@ private:
       return;
     }
     if (skipped(seen, len) >= 0) [[unlikely]]
-      notread(seen, len, std::string(" after '=' is not read") +
-                            (op[0] == 'n' ? "" : ": a target register ends with ':', and '>' shows it"));
+      aftercompute();
     r.shown = nooutput;
     mentioned();
     op[1] = '=';

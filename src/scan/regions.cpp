@@ -208,7 +208,7 @@ void conditional(Reader &src) {
 }
 
 void conditionalend(Reader &src) {
-  if (region.kind != Region::iffalse || !src.word("i", Reader::Miss::leave) || S_isletter(src.peek())) return;
+  if (!src.word("i", Reader::Miss::leave) || S_isletter(src.peek())) return;
   if (region.level == 0) region = Regionstate{};
   else --region.level;
 }

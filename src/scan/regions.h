@@ -28,7 +28,7 @@ void warnregion(const char *word);
 void definition(Reader &src, int c, std::string &name);
 /// After "\i" with an 'f' next: a conditional. \iffalse begins a region.
 void conditional(Reader &src);
-/// After "\f": \fi ends the conditional a false region stands in.
+/// After "\f" in a false region: \fi ends the conditional it stands in.
 void conditionalend(Reader &src);
 /// After "\e" with an 'l' next: \else ends a false region at its own level.
 void conditionalelse(Reader &src);

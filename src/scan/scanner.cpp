@@ -220,7 +220,9 @@ void S_command(Reader &src, int c, std::string &name) {
     if (r == Included::accepted || r == Included::leftout || r == Included::input) S_follow(r, name);
     return;
   }
-  case 'f': conditionalend(src); return;
+  case 'f':
+    if (region.kind == Region::iffalse) conditionalend(src);
+    return;
   case 'q':
     if (src.word("ov")) S_qov(src);
     return;
@@ -238,14 +240,17 @@ void S_command(Reader &src, int c, std::string &name) {
   }
 }
 
-} // namespace
-
-void scancommand(Reader &src, std::string &name) {
+/// After a backslash, for the scan's own loop, which keeps it inline.
+inline void S_scancommand(Reader &src, std::string &name) {
   here = Place{&src, src.tell() - 1, {}};
   // Most commands in a document of expressions are expressions.
   if (src.take4("qov{")) S_value(src, false);
   else S_command(src, src.get(), name);
 }
+
+} // namespace
+
+void scancommand(Reader &src, std::string &name) { S_scancommand(src, name); }
 
 void qovmain(Reader &src) {
   // A definition or a false conditional begun in this file ends with it.
@@ -267,7 +272,7 @@ void qovmain(Reader &src) {
       if (!src.skipline()) break;
       continue;
     }
-    scancommand(src, name);
+    S_scancommand(src, name);
   }
 
   // A tabularx environment begun in this file and not ended here can never
