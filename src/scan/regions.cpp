@@ -13,8 +13,8 @@ namespace {
 
 bool S_isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-/// The letters of a command word after its first one, c; a word longer than
-/// any that matters comes back empty, with its letters consumed.
+/// The command word whose first letter, c, is read already: its further
+/// letters are consumed. A word longer than any that matters comes back empty.
 std::string_view S_word(Reader &src, int c, char (&buf)[32]) {
   size_t n = 0;
   buf[n++] = static_cast<char>(c);
