@@ -34,6 +34,22 @@ constexpr auto S_rules = [] {
 bool S_isoperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 bool S_isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool S_isblank(char c) { return c == ' ' || c == '\t'; }
+bool S_isspace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+/// Whether the further characters of a function name, [p, end), take a
+/// ':', '=' or '>' from the expression.
+bool S_takesmark(const char *p, const char *end) {
+  for (; p < end; ++p)
+    if (*p == ':' || *p == '=' || *p == '>') return true;
+  return false;
+}
+/// Whether what a literal read, [p, end), is a number: a sign or a point
+/// without a digit is none. Nothing read at all is no concern of this.
+bool S_hasdigit(const char *p, const char *end) {
+  if (p == end) return true;
+  for (; p < end; ++p)
+    if (isdigitchar(*p)) return true;
+  return false;
+}
 
 /// One evaluation: the reading state of the rules, and the result it fills.
 class S_expr {
@@ -52,7 +68,11 @@ public:
       const char c = text[i];
       switch (S_rules[static_cast<unsigned char>(c)]) {
       case S_token: break;
-      case S_brace: ts = i + 1; break;
+      case S_brace:
+        if (skipped(seen, i) >= 0) [[unlikely]]
+          dropped(i);
+        ts = seen = i + 1;
+        break;
       case S_colon:
         if (!colon(i)) return;
         break;
@@ -84,12 +104,49 @@ private:
   int nargs = 0;
   int firstreg = S_none, secondreg = S_none, target = S_none;
   int ts = 0; // the token start
+  int seen = 0; // every byte before it is read, or warned about
+  int opat = S_none, opend = 0; // the operator or function name read, where there is one
+  int swallow = S_none; // a function letter whose name took a ':', '=' or '>'
+  int swallowend = 0;   // the last character that name took
+  const char *swallowname = "";
+  size_t swallownote = SIZE_MAX; // its warning, among the notes
+  int badword = 0; // the end of a word warned about as no function name
   bool equalsseen = false;
   bool fnwarned = false; // a function name has been warned about
 
   // What makes a message is kept out of the way of the evaluation itself.
   [[gnu::cold]] std::string quote() const { return quoted("\\qov{" + std::string(t, static_cast<size_t>(len)) + "}"); }
   [[gnu::cold]] void warn(const std::string &what) { r.notes.push_back(Note{Note::command, what + " in " + quote(), {}}); }
+  /// A warning about the character at, in the text. Once a function name
+  /// has been read from letters that make none, or has taken a ':', '=' or
+  /// '>', what is read after it follows from that mistake, told already.
+  [[gnu::cold]] void warnat(int at, const std::string &what) {
+    if (fnwarned || swallow != S_none) return;
+    r.notes.push_back(Note{at, what + " in " + quote(), {}});
+  }
+  [[gnu::cold]] std::string part(int from, int to) const {
+    return quoted(std::string_view(t + from, static_cast<size_t>(to - from)));
+  }
+  /// The first of the bytes t[from..to) that no rule reads, beside blanks
+  /// and line ends and a word already warned about; S_none where there is none.
+  int skipped(int from, int to) const {
+    // Most often nothing stands there at all.
+    if (from >= to) [[likely]]
+      return S_none;
+    if (from < badword) from = badword;
+    while (from < to && S_isspace(t[from])) ++from;
+    return from < to ? from : S_none;
+  }
+  /// The end of the bytes from at on up to to, without the blanks after them.
+  int trimmedend(int at, int to) const {
+    while (to > at && S_isspace(t[to - 1])) --to;
+    return to;
+  }
+  /// Warns about the bytes of t[from..to) that no rule reads, quoted, then what.
+  [[gnu::cold]] void notread(int from, int to, const std::string &what) {
+    const int at = skipped(from, to);
+    if (at >= 0) warnat(at, part(at, trimmedend(at, to)) + what);
+  }
   [[gnu::cold]] void fail(const char *what, const std::string &msg) {
     r.failed = true;
     r.what = what;
@@ -97,39 +154,88 @@ private:
   }
   void setop(const char *name) { std::memcpy(op, name, std::strlen(name) + 1); }
   void operator_(char c, int i) {
+    if (skipped(seen, i) >= 0 || opat != S_none) [[unlikely]]
+      secondoperator(i, i + 1);
     op[0] = c;
     op[1] = '\0';
-    ts = i + 1;
+    opat = i;
+    opend = ts = seen = i + 1;
   }
+  /// An operator or a function name t[i..end) after text that it drops, or
+  /// after another one, which it replaces.
+  [[gnu::cold]] void secondoperator(int i, int end) {
+    notread(seen, i, " before " + part(i, end) + " is dropped unread");
+    if (opat != S_none && i >= badword)
+      warnat(i, part(i, end) + " replaces the operator " + part(opat, opend) + " before it: the last one counts");
+  }
+  /// What a '{' drops: the characters of the token before it.
+  [[gnu::cold]] void dropped(int i) { notread(seen, i, " before '{' is dropped unread"); }
 
   /// A ':' ends an argument: the first, the second or the target.
   bool colon(int i) {
     Regnum n = readregister(std::string_view(t + ts, static_cast<size_t>(i - ts)));
     const int reg = n.reg;
-    if (nargs == 3) {
-      fail("to many arguments found", "too many registers in " + quote() + ": an expression names at most three");
+    if (nargs == 3 || reg > lastnamedregister) [[unlikely]] {
+      failcolon(n.digits);
       return false;
     }
-    static constexpr const char *range[] = {"overload argument1", "overload argument2", "overload argument 3"};
-    if (reg > lastnamedregister) {
-      fail(range[nargs], "register " + std::string(n.digits) + " is out of range (0 to " +
-                             std::to_string(lastnamedregister) + ") in " + quote());
-      return false;
-    }
+    // Most register numbers end right at their ':'.
+    const int digitsat = static_cast<int>(n.digits.data() - t), digitsend = digitsat + static_cast<int>(n.digits.size());
+    if (digitsat == digitsend || (digitsend != i && skipped(digitsend, i) >= 0)) [[unlikely]]
+      badregister(digitsat, digitsend, i);
     if (nargs == 2) {
-      if (!equalsseen)
-        warn("register " + std::to_string(reg) + " is set before '=' has computed anything (is an '=' missing before it?)");
+      seen = i + 1;
+      if (!equalsseen) [[unlikely]]
+        settoosoon(reg);
       r.shown = target = reg;
       set(reg, acc);
       nargs = 3;
       // The token start stays, so the target heads the token from here on.
       return true;
     }
+    if (nargs == 1 && equalsseen && op[0] != 'n') [[unlikely]]
+      latesecond(reg, i);
     (nargs == 1 ? secondreg : firstreg) = reg;
     (nargs == 1 ? op2 : op1) = regs[reg];
     ++nargs;
-    ts = i + 1;
+    ts = seen = i + 1;
     return true;
+  }
+
+  /// A fourth register, or one out of range: the expression cannot be evaluated.
+  [[gnu::cold]] void failcolon(std::string_view digits) {
+    static constexpr const char *range[] = {"overload argument1", "overload argument2", "overload argument 3"};
+    if (nargs == 3)
+      fail("to many arguments found", "too many registers in " + quote() + ": an expression names at most three");
+    else
+      fail(range[nargs], "register " + std::string(digits) + " is out of range (0 to " +
+                             std::to_string(lastnamedregister) + ") in " + quote());
+  }
+  [[gnu::cold]] void settoosoon(int reg) {
+    warn("register " + std::to_string(reg) + " is set before '=' has computed anything (is an '=' missing before it?)");
+  }
+
+  /// A register argument t[digitsat..i) that is not a number alone,
+  /// before the ':' at i; its digits end at digitsend.
+  [[gnu::cold]] void badregister(int digitsat, int digitsend, int i) {
+    if (digitsat == digitsend) {
+      int at = skipped(ts, i);
+      if (at < 0) warnat(i, "':' has no register number before it: register 0 is read");
+      else warnat(at, part(at, trimmedend(at, i)) + " is not a register number: register 0 is read");
+      return;
+    }
+    const int at = digitsend;
+    std::string what = part(at, trimmedend(at, i)) + " after the register number " +
+                       std::string(t + digitsat, static_cast<size_t>(digitsend - digitsat)) + " is ignored";
+    if (t[at] == ';') what += " (a ';' where a ':' belongs?)";
+    warnat(at, what);
+  }
+  /// A second register named after '=' has computed: it takes no part.
+  [[gnu::cold]] void latesecond(int reg, int i) {
+    int at = skipped(ts, i);
+    if (at < 0) at = i;
+    warnat(at, part(at, i + 1) + " comes after '=' has computed, so register " + std::to_string(reg) +
+                   " takes no part (a target register comes after the two registers, the operator and '=')");
   }
 
   /// A function name, read by its letters; returns the index of the last
@@ -164,10 +270,55 @@ private:
       i = take(2);
       break;
     }
-    if (!fnwarned && !isname(start, name)) fnwarned = !checkname(start);
+    // A name that takes a ':', '=' or '>' is told as such: the text it
+    // drops and the name it replaces follow from that mistake.
+    if (S_takesmark(t + start + 1, t + i + 1)) [[unlikely]] {
+      if (swallow == S_none) tellswallow(start, i, name);
+    } else {
+      if (!fnwarned && !isname(start, name)) fnwarned = !checkname(start);
+      if (skipped(seen, start) >= 0 || opat != S_none) [[unlikely]]
+        secondoperator(start, i + 1);
+    }
     nargs = 2;
-    ts = i + 1;
+    opat = start;
+    opend = ts = seen = i + 1;
     return i;
+  }
+
+  /// What a function name that took a ':', '=' or '>' did: the letter at
+  /// swallow is read as a function, whose name takes what follows it.
+  [[gnu::cold]] std::string swallowed() const {
+    return part(swallow, swallow + 1) + " is read as the function " + swallowname + ", which takes " +
+           part(swallow + 1, swallowend + 1) + " after it as the rest of its name";
+  }
+  /// Keeps the function name at start that took a ':', '=' or '>', and
+  /// tells it, unless it stands in a word already told as no name.
+  [[gnu::cold]] void tellswallow(int start, int last, const char *name) {
+    const bool told = fnwarned || swallow != S_none;
+    swallow = start;
+    swallowend = last;
+    swallowname = name;
+    if (told || start < badword) return;
+    const char *mark = "";
+    for (const char *m : {":", "=", ">"})
+      if (std::memchr(t + start + 1, *m, static_cast<size_t>(last - start))) mark = m;
+    swallownote = r.notes.size();
+    r.notes.push_back(Note{start, swallowed() + ", so that the '" + mark + "' there is lost" + exponenthint(start) +
+                                      " in " + quote(),
+                           {}});
+  }
+  /// Where the letter at i is the small 'e' of an exponent: the advice to
+  /// write a capital E.
+  [[gnu::cold]] std::string exponenthint(int i) const {
+    if (t[i] != 'e' || i == 0 || !(isdigitchar(t[i - 1]) || t[i - 1] == '.')) return "";
+    int a = i, b = i + 1;
+    while (a > 0 && (isdigitchar(t[a - 1]) || t[a - 1] == '.')) --a;
+    if (b < len && (t[b] == '+' || t[b] == '-')) ++b;
+    while (b < len && isdigitchar(t[b])) ++b;
+    std::string number(t + a, static_cast<size_t>(b - a));
+    std::string fixed = number;
+    fixed[static_cast<size_t>(i - a)] = 'E';
+    return ": write the exponent of " + quoted(number) + " with a capital E, as in " + quoted(fixed);
   }
 
   /// Whether the letters at start are the function name taken, a word of
@@ -182,7 +333,9 @@ private:
   /// '=' computes: the operation, or in the literal form the number before it.
   void equals(int i) {
     const int from = ts;
-    ts = i + 1;
+    if (equalsseen || (op[0] != 'n' && (skipped(seen, i) >= 0 || (nargs < 2 && S_isoperator(op[0]))))) [[unlikely]]
+      oddequals(i);
+    ts = seen = i + 1;
     equalsseen = true;
     if (op[0] != 'n') {
       // The operation reads its first register, and an operator its second.
@@ -200,6 +353,17 @@ private:
     }
   }
 
+  /// An '=' that does not compute as a writer would expect: a second one,
+  /// one after text that no rule reads, or one with a register missing.
+  [[gnu::cold]] void oddequals(int i) {
+    if (equalsseen) warnat(i, "'=' comes a second time and computes again");
+    if (op[0] == 'n') return;
+    if (skipped(seen, i) >= 0) notread(seen, i, " before '=' is not read");
+    else if (nargs < 2 && S_isoperator(op[0]))
+      warnat(i, "'=' computes " + part(opat, opend) + " with " + (nargs == 0 ? "no register" : "one register") +
+                    " before it: 0 stands in for each one missing");
+  }
+
   /// '>' ends the expression and chooses the register shown.
   void close(int i) {
     if (op[0] == 'n') {
@@ -209,16 +373,24 @@ private:
       }
       r.shown = firstreg;
       if (i == ts) read(firstreg);
-      else set(firstreg, acc = literal(ts, i));
+      else {
+        if (equalsseen) [[unlikely]]
+          setagain(i);
+        set(firstreg, acc = literal(ts, i));
+      }
       setop(">");
     } else if (nargs == 2) {
-      if (!equalsseen)
-        warn("'>' comes before '=': nothing is computed, and register " + std::to_string(defaultregister) + " shows 0");
+      if (skipped(seen, i) >= 0) [[unlikely]]
+        notarget(i);
+      if (!equalsseen) [[unlikely]]
+        closetoosoon();
       set(defaultregister, acc);
       r.shown = defaultregister;
       op[1] = '>';
       op[2] = '\0';
     } else if (nargs == 3) {
+      if (skipped(seen, i) >= 0) [[unlikely]]
+        aftertarget(i);
       op[1] = '>';
       op[2] = '\0';
     }
@@ -230,6 +402,35 @@ private:
       if (unread) unread[r.shown].file = -1; // shown is read
       checkfinite(r.shown);
     }
+  }
+
+  [[gnu::cold]] void closetoosoon() {
+    warn("'>' comes before '=': nothing is computed, and register " + std::to_string(defaultregister) + " shows 0");
+  }
+  /// A literal before the '>' at i, after '=' has set the register.
+  [[gnu::cold]] void setagain(int i) {
+    notread(ts, i, " before '>' sets register " + std::to_string(firstreg) + " again, after '=' has set it");
+  }
+  /// Text between the target's ':' and the '>' at i.
+  [[gnu::cold]] void aftertarget(int i) {
+    notread(seen, i, " after the target register " + std::to_string(target) + " is not read");
+  }
+  /// Text after '=' at the end of an expression without '>'.
+  [[gnu::cold]] void aftercompute() {
+    notread(seen, len, std::string(" after '=' is not read") +
+                           (op[0] == 'n' ? "" : ": a target register ends with ':', and '>' shows it"));
+  }
+
+  /// Text before the '>' at i that names no target: the result goes to 399.
+  [[gnu::cold]] void notarget(int i) {
+    const int at = skipped(seen, i), end = trimmedend(at, i);
+    std::string_view w(t + at, static_cast<size_t>(end - at));
+    if (w.find_first_not_of("0123456789") == std::string_view::npos)
+      warnat(at, part(at, end) + " before '>' is not read: a target register ends with ':' (write " +
+                     quoted(std::string(w) + ":>") + "), so the result goes to register " +
+                     std::to_string(defaultregister));
+    else
+      warnat(at, part(at, end) + " before '>' is not read");
   }
 
   [[gnu::cold]] void failclose() {
@@ -244,12 +445,20 @@ private:
   void endoftext() {
     if (!equalsseen) {
       // The console quotes the whole text, as "... expression N text}".
-      fail("> Error", quote() + " has neither '=' nor '>': it neither computes nor shows");
+      if (swallow != S_none) {
+        // The error tells it in place of the warning.
+        if (swallownote < r.notes.size()) r.notes.erase(r.notes.begin() + static_cast<std::ptrdiff_t>(swallownote));
+        fail("> Error", swallowed() + ", so that " + quote() + " ends without its '=' or '>'" + exponenthint(swallow));
+      } else {
+        fail("> Error", quote() + " has neither '=' nor '>': it neither computes nor shows");
+      }
       r.tail.push_back(' ');
       r.tail.append(t, static_cast<size_t>(len));
       r.tail.push_back('}');
       return;
     }
+    if (skipped(seen, len) >= 0) [[unlikely]]
+      aftercompute();
     r.shown = nooutput;
     mentioned();
     op[1] = '=';
@@ -297,7 +506,7 @@ private:
     int a = from, b = end;
     while (a < b && S_isblank(t[a])) ++a;
     while (b > a && S_isblank(t[b - 1])) --b;
-    if (used < b || (a == b && from < end)) [[unlikely]]
+    if (used < b || (a == b && from < end) || !S_hasdigit(t + a, t + used)) [[unlikely]]
       badliteral(from, end, a, b, used);
     return v;
   }
@@ -309,7 +518,9 @@ private:
     std::string_view all(t + a, static_cast<size_t>(b - a));
     bool digits = false;
     for (int k = a; k < used; ++k) digits = digits || isdigitchar(t[k]);
-    if (!digits) warn(quoted(all) + " is not a number and is read as 0");
+    if (!digits && (all == "+" || all == "-"))
+      warn(quoted(all) + " is not a number and is read as 0 (a '+' or '-' is an operator only where a ':' follows it)");
+    else if (!digits) warn(quoted(all) + " is not a number and is read as 0");
     else
       warn(quoted(all) + " is read as the number " + quoted(std::string_view(t + a, static_cast<size_t>(used - a))) +
            ", and " + quoted(std::string_view(t + used, static_cast<size_t>(b - used))) + " is ignored");
@@ -325,6 +536,7 @@ private:
     static constexpr std::string_view names[] = {"exp", "ln", "log", "sin", "cos", "tan", "asin", "acos", "atan"};
     for (std::string_view name : names)
       if (w == name) return true;
+    badword = b;
     std::string what = quoted(w) + " is not a function name but is read by its letters";
     if (w == "e" && a > 0 && (isdigitchar(t[a - 1]) || t[a - 1] == '.')) what += " (write an exponent with a capital E)";
     else what += " (the functions are exp, ln, log, sin, cos, tan, asin, acos, atan)";

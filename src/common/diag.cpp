@@ -1,13 +1,17 @@
 #include "common/diag.h"
 
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 
 #include "common/reader.h"
+
+bool onestream = false;
 
 namespace {
 
 constexpr size_t S_shown = 160;     // longest piece of a source line shown
-constexpr long long S_maxtold = 100; // warnings told in full
+constexpr long long S_maxtold = 100; // warnings, and errors, told in full
 
 /// A source line as it may go to a terminal: no control characters but tabs.
 std::string S_printable(std::string_view s) {
@@ -17,22 +21,37 @@ std::string S_printable(std::string_view s) {
   return t;
 }
 
-/// Says whether the message is to be written, and counts a warning.
+/// Says whether the message is to be written, and counts it. Errors past
+/// the first hundred are counted only, as warnings are.
 bool S_count(Level level) {
-  if (level == Level::error) return true;
+  if (level == Level::fatal) return true;
+  if (level == Level::error) return ++errorcount <= S_maxtold;
   if (warningskipped()) return false;
   ++warningcount;
   return true;
 }
 
+/// The console's bytes passed on when the last message was written.
+unsigned long long S_consoleseen = 0;
+
 void S_write(std::string_view text) {
   // What the console holds comes first, so that a terminal shows both in order.
   console.flush();
+  if (onestream && console.passed != S_consoleseen && console.lastpassed != '\n') diagout.put('\n');
   diagout.puts(text);
   diagout.flush();
+  S_consoleseen = console.passed;
 }
 
-const char *S_word(Level level) { return level == Level::error ? "error: " : "warning: "; }
+const char *S_word(Level level) { return level == Level::warning ? "warning: " : "error: "; }
+
+/// "3 warnings", with the part of them told where that is not all.
+std::string S_counted(long long n, const char *what, const char *untold) {
+  std::string t = std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  if (*untold) t += untold;
+  else if (n > S_maxtold) t += " (the first " + std::to_string(S_maxtold) + " told)";
+  return t;
+}
 
 } // namespace
 
@@ -117,11 +136,25 @@ void diagnose(Level level, const Place &p, std::string_view msg) {
 }
 
 void diagsummary() {
-  if (warningcount == 0 || quietwarnings) return;
-  std::string t = "zembu: " + std::to_string(warningcount);
-  t += warningcount == 1 ? " warning" : " warnings";
-  if (warningcount > S_maxtold) t += " (the first " + std::to_string(S_maxtold) + " told)";
-  S_write(t + "\n");
+  std::string t;
+  if (errorcount > 0) t = S_counted(errorcount, "error", "");
+  // Under -q the warnings are named only where they fail the run, so that
+  // its status is explained.
+  if (warningcount > 0 && (!quietwarnings || warningsfail)) {
+    if (!t.empty()) t += ", ";
+    t += S_counted(warningcount, "warning", quietwarnings ? " (not told under -q; -W makes them fail the run)" : "");
+  }
+  if (!t.empty()) S_write("zembu: " + t + "\n");
+}
+
+void diagline(std::string_view text) { S_write(text); }
+
+bool samestream(int a, int b) {
+  struct stat sa, sb;
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  // One terminal may be reached by two device files.
+  return S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
 }
 
 Filespot keep(const Place &p) {

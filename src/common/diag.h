@@ -9,7 +9,9 @@
 
 #include "common/state.h"
 
-enum class Level { error, warning };
+/// An error the run goes past is counted, and told up to a cap; one that
+/// ends the run (fatal) is always told.
+enum class Level { error, warning, fatal };
 
 /// Writes a message about the place p: "FILE:LINE:COLUMN: " with the source
 /// line and a caret where p is a byte, "FILE: " for a whole file (or a byte
@@ -31,8 +33,20 @@ Place kept(const Filespot &f);
 /// writer is not at work.
 bool warningskipped();
 
-/// The closing line, "zembu: 3 warnings", where there were any.
+/// The closing line, "zembu: 2 errors, 3 warnings", where there were any
+/// (warnings under -q only where -W makes them fail the run).
 void diagsummary();
+/// Writes a line of zembu's own to standard error, after what the console
+/// holds, and on a line of its own.
+void diagline(std::string_view text);
+
+/// Whether standard output and standard error are one file, pipe or
+/// terminal. A message then starts a line of its own: where the console's
+/// line is open, a line end goes to standard error first, and the
+/// console's own bytes stay as they are.
+extern bool onestream;
+/// Whether the descriptors a and b write to one file, pipe or terminal.
+bool samestream(int a, int b);
 
 /// Why a file could not be opened or read, from an errno value or notregular.
 std::string reason(int err);

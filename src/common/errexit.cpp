@@ -22,7 +22,7 @@ Status S_flushall(Status status) {
   bool ok = logfile.close();
   ok = qovfile.close() && ok;
   for (const Writer *w : {&logfile, &qovfile})
-    if (w->failed) diagnose(Level::error, Place{}, "cannot write " + quoted(w->name) + ": " + reason(w->err));
+    if (w->failed) diagnose(Level::fatal, Place{}, "cannot write " + quoted(w->name) + ": " + reason(w->err));
   if (!ok) {
     console.puts("\n> Error:   could not write logfile or qovfile completely \n");
     if (status == Status::success) status = Status::file;
@@ -41,6 +41,9 @@ void exitrun(Status status) {
   if (exithook) exithook(exitcode(status));
   status = S_flushall(status);
   if (S_waits(status)) {
+    // A person at a terminal is told why nothing happens; a script or a
+    // build tool, which gives no terminal, sees no more than before.
+    if (::isatty(0)) diagline("zembu: after an error zembu waits, so that its messages can be read: press Enter\n");
     char c;
     while (::read(0, &c, 1) < 0 && errno == EINTR) {
     }
@@ -51,7 +54,7 @@ void exitrun(Status status) {
 void fatal(Status status, const Place &where, std::string_view msg, std::string_view tocons, std::string_view tolog) {
   // An error in a left-out chapter is told like any other.
   setsilent(false);
-  diagnose(Level::error, where, msg);
+  diagnose(Level::fatal, where, msg);
   if (status == Status::usage) diagout.puts(usageline);
   if (!tolog.empty()) logfile.puts(tolog);
   console.puts(tocons);
@@ -71,7 +74,7 @@ void outofmemory() {
   once = true;
   // Each writer has its buffer: flushed, it takes the message in place.
   diagout.flush();
-  diagout.puts("zembu: error: out of memory\n");
+  diagline("zembu: error: out of memory\n");
   console.puts("\n> Error:   out of memory \n");
   exitrun(Status::file);
 }

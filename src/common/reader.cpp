@@ -117,6 +117,24 @@ bool Reader::skipline() {
   return true;
 }
 
+int Reader::skipspace() {
+  bool linestart = false; // a line end here ends a paragraph
+  for (;;) {
+    int c = peek();
+    if (c == ' ' || c == '\t') {
+      ++pos;
+    } else if (c == '%') {
+      if (!skipline()) return eofchar;
+      linestart = true;
+    } else if ((c == '\n' || c == '\r') && !linestart) {
+      skipline();
+      linestart = true;
+    } else {
+      return c;
+    }
+  }
+}
+
 Reader::Arg Reader::copyargument(std::string_view &text, std::string &copy, size_t limit, int close) {
   copy.clear();
   Arg got = Arg::whole;

@@ -109,6 +109,24 @@ struct Reader {
   /// The same, into out.
   Arg argument(std::string &out, size_t limit, int close = '}');
 
+  /// Skips what TeX skips between a command word and its braced argument:
+  /// blanks and tabs, one line end with the blanks that begin the next
+  /// line, and comments with their line ends. Returns the next byte, left
+  /// unread; an empty line (a paragraph) stops it at its line end.
+  int skipspace();
+  /// Consumes the opening brace of an argument, after what skipspace()
+  /// skips; false, with the byte that stands there left unread, where no
+  /// brace comes.
+  bool openarg() {
+    int c = peek();
+    if (c != '{') {
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '%') return false;
+      if (skipspace() != '{') return false;
+    }
+    ++pos; // peek() has made the brace buf[pos]
+    return true;
+  }
+
   /// Skips to the next occurrence of c and consumes it; false at end of file.
   bool skipto(int c);
   /// Consumes the rest of the current line with its end: LF, CRLF, or a

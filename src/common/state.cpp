@@ -17,6 +17,7 @@ Place here;
 bool quietwarnings;
 bool warningsfail;
 long long warningcount;
+long long errorcount;
 
 Writer logfile;
 Writer qovfile;
@@ -41,7 +42,7 @@ void resetstate() {
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};
   quietwarnings = warningsfail = false;
-  warningcount = 0;
+  warningcount = errorcount = 0;
   here = Place{};
 }
 

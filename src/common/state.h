@@ -97,8 +97,10 @@ extern Filespot unread[nregisters];
 /// Options of the run: -q silences warnings, -W makes them fail the run.
 extern bool quietwarnings;
 extern bool warningsfail;
-/// Warnings counted so far (under -q too), and errors told.
+/// Warnings counted so far (under -q too), and errors that the run went
+/// past, told or not.
 extern long long warningcount;
+extern long long errorcount;
 
 extern Writer logfile;
 extern Writer qovfile;

@@ -79,6 +79,9 @@ bool Writer::flush() {
     if (!writeall(fd, buf, n)) {
       failed = true;
       err = errno ? errno : ENOSPC;
+    } else {
+      passed += n;
+      lastpassed = buf[n - 1];
     }
     std::memmove(buf, buf + n, len - n);
     len -= n;

@@ -26,6 +26,8 @@ struct Writer {
   int err = 0;          // why, as an errno value
   std::string name;     // the file's name, for messages
   bool muted = false;   // writes are dropped (see setsilent)
+  unsigned long long passed = 0; // bytes passed on to the file so far
+  char lastpassed = '\n';        // the last of them: a line end where none was
   /// Called once, at the first failed write, with the buffer consistent again;
   /// the run ends there rather than computing on into a file that loses it all.
   void (*onfail)() = nullptr;

@@ -158,6 +158,7 @@ void S_setup() {
     if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) std::exit(2);
   console.attach(1);
   diagout.attach(2);
+  onestream = samestream(1, 2);
 }
 
 /// Derives the three file names from the argument, and opens the document.

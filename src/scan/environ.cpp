@@ -30,7 +30,7 @@ std::string umname(std::string_view name) {
 }
 
 bool begin(Reader &src, std::string &name) {
-  if (!src.word("egin{")) return false;
+  if (!src.word("egin") || !src.openarg()) return false;
   logfile.puts("\\begin{");
   if (!S_name(src, name)) {
     S_eof("\\begin");
@@ -41,8 +41,10 @@ bool begin(Reader &src, std::string &name) {
 }
 
 bool endenv(Endform form, Reader &src, std::string &name) {
-  if (!src.word("nd{")) return false;
-  if (form == Endform::silent) return src.argument(name, SIZE_MAX) == Reader::Arg::whole;
+  // Verbatim text ends where LaTeX finds the exact text "\end{name}".
+  if (form == Endform::silent)
+    return src.word("nd{") && src.argument(name, SIZE_MAX) == Reader::Arg::whole;
+  if (!src.word("nd") || !src.openarg()) return false;
   // The end line may be taken back at once and replaced by a pass line.
   logfile.mark();
   logfile.puts("\\end{");

@@ -5,13 +5,14 @@
 
 #include "common/reader.h"
 
-/// After "\b": reads "egin{name}" into name, logs it and hands it to the
+/// After "\b": reads "egin{name}" (blanks, a line end or a comment may
+/// stand before the brace, as TeX skips them) into name, logs it and hands it to the
 /// tabularx controller. False where the command is not whole.
 bool begin(Reader &src, std::string &name);
 
 enum class Endform {
   logged, // the scanner's: logs the command, and may end a tabularx pass
-  silent, // inside verbatim text: does neither
+  silent, // inside verbatim text: does neither, and takes "\end{" exactly
 };
 /// After "\e": reads "nd{name}" into name the same way.
 bool endenv(Endform form, Reader &src, std::string &name);

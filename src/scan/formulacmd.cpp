@@ -29,7 +29,6 @@ std::string S_copy;
 } // namespace
 
 void qovfcommand(Reader &src) {
-  if (!src.word("{", Reader::Miss::leave)) return;
   progress('.');
   if (!silent) ++argcount; // a left-out chapter's formulas are not counted
   const int64_t textat = src.tell();

@@ -2,7 +2,5 @@
 #pragma once
 #include "common/reader.h"
 
-/// After "\qovf": evaluates the formula when a '{' follows. Otherwise the
-/// character is left unread, so that text reads as it did before \qovf
-/// was a command (in "\qovf\qov{...}" the \qov still counts).
+/// After "\qovf{": evaluates the formula, read to its closing brace.
 void qovfcommand(Reader &src);

@@ -5,6 +5,7 @@
 
 #include "common/diag.h"
 #include "common/errexit.h"
+#include "common/namelist.h"
 #include "common/state.h"
 
 namespace {
@@ -37,8 +38,8 @@ Included S_include(Reader &src, std::string &name) {
     logfile.puts("\n");
     return Included::accepted;
   }
-  // A name is taken when it stands anywhere in the list.
-  if (!name.empty() && ionlyarg.find(name) != std::string::npos) {
+  // LaTeX compares whole names: "ch1" is not taken by "ch10".
+  if (listholds(ionlyarg, name)) {
     logfile.puts(" accepted\n");
     return Included::accepted;
   }
@@ -71,18 +72,12 @@ Included texinclude(Reader &src, std::string &name) {
   int c = src.get();
   if (c == 'c') {
     if (!src.word("lude")) return Included::none;
-    c = src.get();
-    if (c == '{') return S_include(src, name);
-    if (c != 'o' || !src.word("nly")) return Included::none;
-    if (src.get() == '{') return S_includeonly(src);
-    src.get();
-    return Included::none;
+    if (src.peek() == 'o') {
+      src.get();
+      return src.word("nly") && src.openarg() ? S_includeonly(src) : Included::none;
+    }
+    return src.openarg() ? S_include(src, name) : Included::none;
   }
-  if (c == 'p') {
-    if (!src.word("ut")) return Included::none;
-    if (src.get() == '{') return S_input(src, name);
-    src.get();
-    return Included::none;
-  }
+  if (c == 'p') return src.word("ut") && src.openarg() ? S_input(src, name) : Included::none;
   return Included::none;
 }

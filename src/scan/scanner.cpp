@@ -14,6 +14,7 @@
 #include "scan/formulacmd.h"
 #include "scan/include.h"
 #include "scan/outcome.h"
+#include "scan/regions.h"
 #include "scan/verbatim.h"
 
 namespace {
@@ -169,12 +170,26 @@ void S_follow(Included kind, const std::string &written) {
   setsilent(wassilent);
 }
 
-/// After "\qov": the rest of the command words that begin so.
+/// A \qov or \qovf whose opening brace has just been read.
+void S_value(Reader &src, bool formula) {
+  if (region.kind != Region::none) [[unlikely]]
+    warnregion(formula ? "\\qovf" : "\\qov");
+  if (formula) qovfcommand(src);
+  else S_expression(src);
+}
+
+/// After "\qov": the rest of the command words that begin so. A blank, a
+/// line end or a comment may stand before the brace, as TeX skips them.
 void S_qov(Reader &src) {
-  int c = src.get();
-  if (c == '{') S_expression(src);
-  else if (c == 'v') qovverbatim(src);
-  else if (c == 'f') qovfcommand(src);
+  int c = src.peek();
+  if (c == 'v') {
+    src.get();
+    qovverbatim(src);
+    return;
+  }
+  const bool formula = c == 'f';
+  if (formula) src.get();
+  if (src.openarg()) S_value(src, formula);
 }
 
 /// After a backslash and c: hands the command to its recogniser. Any other
@@ -187,27 +202,59 @@ void S_command(Reader &src, int c, std::string &name) {
     if (begin(src, name)) verbatim(src, name);
     return;
   case 'e':
-    if (src.peek() == 'x') excludecomment(src);
-    else endenv(Endform::logged, src, name);
-    return;
+    switch (src.peek()) {
+    case 'x': excludecomment(src); return;
+    case 'd': definition(src, c, name); return;
+    case 'l': conditionalelse(src); return;
+    default: endenv(Endform::logged, src, name); return;
+    }
   case 'l':
   case 'V':
   case 'm': inlineverb(src, c); return;
   case 'i': {
+    if (src.peek() == 'f') {
+      conditional(src);
+      return;
+    }
     Included r = texinclude(src, name);
     if (r == Included::accepted || r == Included::leftout || r == Included::input) S_follow(r, name);
     return;
   }
+  case 'f':
+    if (region.kind == Region::iffalse) conditionalend(src);
+    return;
   case 'q':
     if (src.word("ov")) S_qov(src);
     return;
+  case 'n':
+  case 'r':
+  case 'p':
+  case 'd':
+  case 'g':
+  case 'x':
+  case 'N':
+  case 'R':
+  case 'P':
+  case 'D': definition(src, c, name); return;
   default: return;
   }
 }
 
+/// After a backslash, for the scan's own loop, which keeps it inline.
+inline void S_scancommand(Reader &src, std::string &name) {
+  here = Place{&src, src.tell() - 1, {}};
+  // Most commands in a document of expressions are expressions.
+  if (src.take4("qov{")) S_value(src, false);
+  else S_command(src, src.get(), name);
+}
+
 } // namespace
 
+void scancommand(Reader &src, std::string &name) { S_scancommand(src, name); }
+
 void qovmain(Reader &src) {
+  // A definition or a false conditional begun in this file ends with it.
+  const Regionstate outside = region;
   scanchain.push_back(fileid(src.fd));
   const size_t depth = scanchain.size() - 1;
   unsigned loads = src.loads;
@@ -225,14 +272,12 @@ void qovmain(Reader &src) {
       if (!src.skipline()) break;
       continue;
     }
-    here = Place{&src, src.tell() - 1, {}};
-    // Most commands in a document of expressions are expressions.
-    if (src.take4("qov{")) S_expression(src);
-    else S_command(src, src.get(), name);
+    S_scancommand(src, name);
   }
 
   // A tabularx environment begun in this file and not ended here can never
   // be read again.
   while (!muscanstack.empty() && muscanstack.back().filedepth == depth) muscanstack.pop_back();
   scanchain.pop_back();
+  region = outside;
 }

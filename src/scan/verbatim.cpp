@@ -8,6 +8,7 @@
 
 #include "common/diag.h"
 #include "common/errexit.h"
+#include "common/namelist.h"
 #include "common/state.h"
 #include "scan/environ.h"
 
@@ -26,23 +27,6 @@ bool S_verbatimlike(std::string_view name) {
 bool S_isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool S_islineend(int c) { return c == '\n' || c == '\r'; }
-
-/// TeX skips the blanks after a command name, and a line end with the blanks
-/// that begin the next line. Returns the next character, left unread.
-int S_skipspace(Reader &src) {
-  bool newline = false;
-  for (;;) {
-    int c = src.peek();
-    if (c == ' ' || c == '\t') {
-      src.get();
-    } else if (S_islineend(c) && !newline) {
-      newline = true;
-      src.skipline();
-    } else {
-      return c;
-    }
-  }
-}
 
 /// A command of inline text followed by a line end: LaTeX finds no text
 /// there. The line end is consumed.
@@ -131,11 +115,11 @@ void inlineverb(Reader &src, int first) {
   }
   // A letter makes a longer command name, as in \VerbatimInput.
   if (S_isletter(src.peek())) return;
-  int c = S_skipspace(src);
+  int c = src.skipspace();
   if (first == 'V' && c == '*') {
     src.get();
     cmd += '*';
-    c = S_skipspace(src);
+    c = src.skipspace();
   }
   if (c == '[') {
     src.get();
@@ -143,7 +127,7 @@ void inlineverb(Reader &src, int first) {
       diagnose(Level::error, here, "the file ends inside the optional argument of " + quoted(cmd) + ": its ']' is missing");
       return;
     }
-    c = S_skipspace(src);
+    c = src.skipspace();
   }
   if (first == 'm') {
     if (c != '{') return;
@@ -156,7 +140,7 @@ void inlineverb(Reader &src, int first) {
     cmd += '{';
     cmd += lang;
     cmd += '}';
-    c = S_skipspace(src);
+    c = src.skipspace();
   }
   if (c == eofchar) return;
   if (S_islineend(c)) {
@@ -170,35 +154,25 @@ void inlineverb(Reader &src, int first) {
 
 namespace {
 
-/// Reads the rest of a declaring command and adds the names of its list,
-/// separated by commas, blanks around them left out.
+/// Reads the rest of a declaring command and adds the names of its list.
 void S_declare(Reader &src, const char *rest, const char *cmd) {
-  if (!src.word(rest, Reader::Miss::leave)) return;
+  if (!src.word(rest, Reader::Miss::leave) || !src.openarg()) return;
   std::string list;
   if (src.argument(list, SIZE_MAX) != Reader::Arg::whole) {
     diagnose(Level::error, here, std::string("the file ends inside '") + cmd + "{': its closing brace is missing");
     return;
   }
-  std::string_view all = list;
-  for (;;) {
-    size_t comma = all.find(',');
-    std::string_view item = all.substr(0, comma);
-    size_t a = item.find_first_not_of(" \t\r\n");
-    if (a != std::string_view::npos) {
-      item = item.substr(a, item.find_last_not_of(" \t\r\n") + 1 - a);
-      if (std::find(verbatimnames.begin(), verbatimnames.end(), item) == verbatimnames.end())
-        verbatimnames.emplace_back(item);
-    }
-    if (comma == std::string_view::npos) break;
-    all.remove_prefix(comma + 1);
-  }
+  eachname(list, [](std::string_view name) {
+    if (std::find(verbatimnames.begin(), verbatimnames.end(), name) == verbatimnames.end())
+      verbatimnames.emplace_back(name);
+  });
 }
 
 } // namespace
 
-void qovverbatim(Reader &src) { S_declare(src, "erbatim{", "\\qovverbatim"); }
+void qovverbatim(Reader &src) { S_declare(src, "erbatim", "\\qovverbatim"); }
 
-void excludecomment(Reader &src) { S_declare(src, "xcludecomment{", "\\excludecomment"); }
+void excludecomment(Reader &src) { S_declare(src, "xcludecomment", "\\excludecomment"); }
 
 void verbatim(Reader &src, std::string_view name) {
   // Every name that begins with verbatim is one of the family, and any end

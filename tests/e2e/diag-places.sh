@@ -3,7 +3,7 @@
 # error must point into the case's input: the file it names exists, its line
 # holds the source line the message shows, a backslash stands at its column,
 # and the command the message quotes ('\qov{...}', '\begin{', ...) starts there.
-# A message about a formula points into the formula instead.
+# A message about a formula or an expression may point into its text instead.
 #
 #   diag-places.sh CASESDIR
 set -u
@@ -34,12 +34,12 @@ for case in "$cases"/*/; do
       text=$(perl -pe 's/\r(?!\n)/\n/g' "$work/run/$file" | sed -n "${line}{s/\r\$//;p;q}" | tr '\000-\010\013-\037\177' '?')
       at=${text:$((col - 1))}
       quote=$(grep -a -o "'\\\\[^']*'" <<<"${head#*: }" | head -1 | sed -e "s/^'//" -e "s/'\$//" -e 's/\.\.\.$//')
-      # A formula's message points into its text, at what it quotes first
-      # or, quoting nothing there, at least inside a \qovf argument.
+      # A formula's or an expression's message points into its text, at what
+      # it quotes first or, quoting nothing there, at least inside the argument.
       anyquote=$(grep -a -o "'[^']*'" <<<"${head#*: }" | head -1 | sed -e "s/^'//" -e "s/'\$//")
       if [ "${at:0:1}" != '\' ]; then
         if ! { [ -n "$anyquote" ] && [ "${at:0:${#anyquote}}" = "$anyquote" ]; } &&
-           [[ "${text:0:$((col - 1))}" != *'\qovf{'* ]]; then
+           [[ "${text:0:$((col - 1))}" != *'\qovf{'* && "${text:0:$((col - 1))}" != *'\qov{'* ]]; then
           why="no backslash, nor what the message quotes, at column $col"
         fi
       # A quote may run on past the line end: what the line holds of it must match.

@@ -5,7 +5,8 @@
 # statuses: no crash, no sanitizer report, no hang, and a message for every
 # failure. Standard error may hold only the program's diagnostics: a head
 # line "PLACE: error: ..." or "PLACE: warning: ...", after one with a line
-# and column the source line and a caret, and the closing count.
+# and column the source line and a caret, and the closing count of errors
+# and warnings.
 #
 #   replay.sh ZEMBU [CORPUSDIR...]   (default: corpus/ beside this script)
 set -u
@@ -38,7 +39,8 @@ for dir in "${dirs[@]}"; do
     if [ -z "$why" ] && ! awk '
         expect > 0 { expect--; if (expect == 0 && $0 !~ /^[ \t]*\^$/) bad = 1; next }
         /^[^ ]*:[0-9]+:[0-9]+: (error|warning): / { expect = 2; next }
-        /^[^ ]*: (error|warning): / || /^zembu: [0-9]+ warnings?$/ { next }
+        /^[^ ]*: (error|warning): / { next }
+        /^zembu: [0-9]+ (error|warning)s?( \(the first [0-9]+ told\))?(, [0-9]+ warnings?( \(the first [0-9]+ told\))?)?$/ { next }
         { bad = 1 }
         END { exit bad || expect }' "$work/stderr"; then
       why="text on standard error that is no diagnostic"

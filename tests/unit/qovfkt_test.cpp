@@ -183,6 +183,91 @@ TEST_F(Qovfkt, ErrorsFailTheEvaluation) {
   }
 }
 
+// The forms of the language, with blanks wherever they are allowed and the
+// decimals codes, read without a single warning.
+TEST_F(Qovfkt, WellFormedExpressionsGiveNoWarning) {
+  for (const char *t : {"5:>", "5:2.5>", "5:-2.5>.1", "5:2.5=", "5: 2.5 >", "5:\t-1.5E3\t>,3", "1:2:+=3:>",
+                        "1:2:-=3:>,2", " 1 : 2 : ^ = 3 : >.0", "1:2:/=3:", "1:2:*=>", "1:2: * = >", "1:+2:=>",
+                        "+ 1 : 2 :=>", "1: +2 : =>", "1:exp=3:>", "1:ln=>", "1:log=>", "6:sin=>", "6: cos =>.4",
+                        "6:tan = 3:", "6:asin=>", "6:acos=3:>,0", "6:atan=3:", "1:2:+=3:>.2 ", "400:2.5>"}) {
+    Qovresult r = qovfkt(t, Bank{qovout, nullptr, nullptr, &qovnames});
+    EXPECT_FALSE(r.failed) << t;
+    EXPECT_TRUE(r.notes.empty()) << t << ": " << (r.notes.empty() ? "" : r.notes[0].msg);
+  }
+}
+
+struct Slip {
+  const char *text;
+  std::vector<std::pair<int, const char *>> notes; // the offset of each warning, and a piece of its text
+};
+
+// Every byte that the rules skip, or read otherwise than a writer expects,
+// is warned about where it stands; the value is what the rules make of it.
+TEST_F(Qovfkt, SlipsAreWarnedAboutWhereTheyStand) {
+  const Slip cases[] = {
+      // The target without its ':': the 3 is dropped, and 399 is shown.
+      {"1:2:/=3>", {{6, "'3' before '>' is not read: a target register ends with ':' (write '3:>')"}}},
+      {"1:2:/=x>", {{6, "'x' before '>' is not read in"}}},
+      // ';' for ':': register 1 is read from "1;2", the '+' has one register.
+      {"1;2:+=3:>",
+       {{1, "';2' after the register number 1 is ignored (a ';' where a ':' belongs?)"},
+        {5, "'=' computes '+' with one register before it"},
+        {6, "'3:' comes after '=' has computed, so register 3 takes no part"}}},
+      {"1:2:/5=3:>", {{5, "'5' before '=' is not read"}}},
+      {"1:2:/=3:0>", {{8, "'0' after the target register 3 is not read"}}},
+      {"1:2:/=3: 0 >", {{9, "'0' after the target register 3"}}},
+      {"1:2:+-=3:>", {{5, "'-' replaces the operator '+' before it: the last one counts"}}},
+      {"1:2:+exp=3:>", {{5, "'exp' replaces the operator '+'"}}},
+      {"12+1:2:=3:>", {{0, "'12' before '+' is dropped unread"}}},
+      {"5:{2.5>", {}},
+      {"5:x{2.5>", {{2, "'x' before '{' is dropped unread"}}},
+      {"x:>", {{0, "'x' is not a register number: register 0 is read"}}},
+      {":>", {{0, "':' has no register number before it"}}},
+      {"3.7:>", {{1, "'.7' after the register number 3 is ignored"}}},
+      {"1:2:*=3", {{6, "'3' after '=' is not read: a target register ends with ':'"}}},
+      // Without a ':' after it, the '+' is a sign: register 1 receives 0.
+      {"1:2:+=3", {{Note::command, "'+' is not a number and is read as 0 (a '+' or '-' is an operator only where a ':' follows it)"},
+                   {6, "'3' after '=' is not read in"}}},
+      {"5:.>", {{Note::command, "'.' is not a number"}}},
+      {"5:2.5= x", {{7, "'x' after '=' is not read in"}}},
+      {"5:2.5=7>", {{6, "'7' before '>' sets register 5 again"}}},
+      {"1:2:+=3:=>", {{8, "'=' comes a second time and computes again"}}},
+      // A name that takes the '=': told once, and what follows from it is not.
+      {"1:e=3:>", {{2, "'e' is read as the function exp, which takes '=3' after it as the rest of its name, so that the '=' there is lost"},
+                   {Note::command, "register 0 is set before '='"}}},
+      {"5:1e3=>", {{3, "write the exponent of '1e3' with a capital E, as in '1E3'"},
+                   {Note::command, "'>' comes before '='"}}},
+      // A name of letters that make none is told as such, and only so.
+      {"1:sqrt=3:>", {{Note::command, "'sqrt' is not a function name"}, {Note::command, "register 0 is set before '='"}}},
+      {"1:cosh=>", {{Note::command, "'cosh' is not a function name"}}},
+  };
+  // The slips change nothing of what the rules compute.
+  EXPECT_EQ(eval("1:2:/=3>"), 399);
+  EXPECT_EQ(qovout[399], 0.75);
+  for (const Slip &c : cases) {
+    Qovresult r = qovfkt(c.text, Bank{qovout, nullptr, nullptr, &qovnames});
+    EXPECT_FALSE(r.failed) << c.text;
+    ASSERT_EQ(r.notes.size(), c.notes.size()) << c.text << (r.notes.empty() ? "" : ": " + r.notes[0].msg);
+    for (size_t k = 0; k < c.notes.size(); ++k) {
+      EXPECT_EQ(r.notes[k].at, c.notes[k].first) << c.text << ": " << r.notes[k].msg;
+      EXPECT_NE(r.notes[k].msg.find(c.notes[k].second), std::string::npos) << c.text << ": " << r.notes[k].msg;
+    }
+  }
+}
+
+// A small e read as exp takes the '>': the error says so, not that the
+// text has no '>', and no warning repeats it.
+TEST_F(Qovfkt, SmallExponentIsToldAsSuch) {
+  Qovresult r = run("10:1.5e3>");
+  EXPECT_TRUE(r.failed);
+  EXPECT_STREQ(r.what, "> Error");
+  EXPECT_EQ(r.tail, " 10:1.5e3>}");
+  EXPECT_EQ(r.msg.find("neither"), std::string::npos) << r.msg;
+  EXPECT_NE(r.msg.find("'e' is read as the function exp, which takes '3>' after it"), std::string::npos) << r.msg;
+  EXPECT_NE(r.msg.find("write the exponent of '1.5e3' with a capital E, as in '1.5E3'"), std::string::npos) << r.msg;
+  EXPECT_TRUE(r.notes.empty()) << r.notes[0].msg;
+}
+
 } // namespace
 
 namespace {

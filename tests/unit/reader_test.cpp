@@ -136,6 +136,48 @@ TEST_F(ReaderTest, SeekBackInsideAndOutsideTheBuffer) {
   }
 }
 
+// Between a command word and its brace TeX skips blanks, one line end with
+// the blanks that begin the next line, and comments; an empty line is a
+// paragraph, and anything else means no argument. The byte after what was
+// skipped is left for the scanner.
+TEST(ReaderOpenarg, WhatTeXSkipsBeforeABrace) {
+  struct Case {
+    std::string text;
+    bool brace;
+    char next; // the byte get() returns after the call
+  } cases[] = {
+      {"{x", true, 'x'},
+      {" \t {x", true, 'x'},
+      {"\n   {x", true, 'x'},
+      {"\r\n\t{x", true, 'x'},
+      {"\r{x", true, 'x'},
+      {"% a comment\n  {x", true, 'x'},
+      {" %\n% another\r\n {x", true, 'x'},
+      {"\n\n{x", false, '\n'},
+      {"  \n \r\n{x", false, '\r'},
+      {"%\n\n{x", false, '\n'},
+      {" x{", false, 'x'},
+      {"\\{", false, '\\'},
+      {"  ", false, static_cast<char>(eofchar)},
+      {"% only a comment", false, static_cast<char>(eofchar)},
+  };
+  std::string path = testing::TempDir() + "/openarg_test.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  ASSERT_NE(fd, -1) << path;
+  ::close(fd);
+  for (const Case &c : cases) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(c.text.data(), 1, c.text.size(), f);
+    std::fclose(f);
+    Reader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.openarg(), c.brace) << c.text;
+    EXPECT_EQ(r.get(), c.next == static_cast<char>(eofchar) ? eofchar : static_cast<unsigned char>(c.next)) << c.text;
+  }
+  ::unlink(path.c_str());
+}
+
 // A line ends at LF, CRLF or a lone CR; a CR at the end of one buffer
 // and an LF at the start of the next are one line end.
 TEST(ReaderSkipline, EveryLineEndForm) {
