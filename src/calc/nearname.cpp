@@ -32,22 +32,36 @@ int S_score(std::string_view name, std::string_view k) { return S_caseonly(name,
 /// The most edits a suggestion may need.
 int S_bound(int n) { return std::min(std::max(1, n / 3), n - 1); }
 
+/// The key of a slot's name at k: its lower-case characters, from the end
+/// for the group of names written backwards.
+char S_keychar(const std::string &name, size_t k, bool backwards) {
+  return S_lower(name[backwards ? name.size() - 1 - k : k]);
+}
+
 /// Merges the slots fresh, whose names are all len long, into their group.
-void S_merge(const Nametable &t, Nametable::Lowergroup &g, const std::vector<int> &fresh, size_t len, bool backwards) {
-  std::vector<std::pair<std::string, int>> add;
-  for (int s : fresh) add.emplace_back(S_key(t.slots[static_cast<size_t>(s)].name, backwards), s);
-  std::sort(add.begin(), add.end());
+void S_merge(const Nametable &t, Nametable::Lowergroup &g, std::vector<int> fresh, size_t len, bool backwards) {
+  auto name = [&t](int s) -> const std::string & { return t.slots[static_cast<size_t>(s)].name; };
+  std::sort(fresh.begin(), fresh.end(), [&](int a, int b) {
+    for (size_t k = 0; k < len; ++k) {
+      const char x = S_keychar(name(a), k, backwards), y = S_keychar(name(b), k, backwards);
+      if (x != y) return x < y;
+    }
+    return false;
+  });
   Nametable::Lowergroup out;
-  out.keys.reserve(g.keys.size() + add.size() * len);
-  out.slots.reserve(g.slots.size() + add.size());
+  out.keys.reserve(g.keys.size() + fresh.size() * len);
+  out.slots.reserve(g.slots.size() + fresh.size());
   size_t a = 0, b = 0;
-  while (a < g.slots.size() || b < add.size()) {
-    if (b == add.size() || (a < g.slots.size() && g.keys.compare(a * len, len, add[b].first) <= 0)) {
+  std::string key(len, '\0');
+  while (a < g.slots.size() || b < fresh.size()) {
+    if (b < fresh.size())
+      for (size_t k = 0; k < len; ++k) key[k] = S_keychar(name(fresh[b]), k, backwards);
+    if (b == fresh.size() || (a < g.slots.size() && g.keys.compare(a * len, len, key) <= 0)) {
       out.keys.append(g.keys, a * len, len);
       out.slots.push_back(g.slots[a++]);
     } else {
-      out.keys += add[b].first;
-      out.slots.push_back(add[b++].second);
+      out.keys += key;
+      out.slots.push_back(fresh[b++]);
     }
   }
   g = std::move(out);
