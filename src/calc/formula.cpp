@@ -33,7 +33,8 @@ bool S_blank(char c) { return S_class[static_cast<unsigned char>(c)] & S_isblank
 
 /// The index after the blanks, line ends and comments from i on. A '%'
 /// starts a comment to the end of its line, as in LaTeX, so that a formula
-/// over several lines may say what its lines compute.
+/// over several lines may say what its lines compute. Out of line: the
+/// step after each token inlines the usual case, blanks alone.
 [[gnu::noinline]] int S_space(const char *t, int i, int len) {
   for (;;) {
     while (i < len && S_blank(t[i])) ++i;
@@ -100,7 +101,8 @@ struct S_store {
 std::vector<S_store> S_stores;
 std::bitset<nregisters> S_regsread, S_warned;
 
-// Parentheses, signs and powers nest by recursion; deeper would risk the stack.
+// Parentheses, signs, powers and calls nest by recursion; deeper would risk
+// the stack.
 constexpr int S_maxdepth = 256;
 constexpr int S_maxdecimals = 8; // as the display codes: numtext's range
 

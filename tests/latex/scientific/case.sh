@@ -1,6 +1,7 @@
 # The display codes of formulas, typeset in text and in mathematics (an
 # exponent as x 10 with the exponent raised), floor, ceil, degrees and
-# statistics, a formula over several lines with comments, blanks inside the
+# statistics, formulas over several lines with comments (one of them longer
+# than the 255 characters that a formula once held), blanks inside the
 # display codes, the exact cut above 2^53, and the warnings for values whose
 # text hides them, each on its line.
 run_zembu paper
@@ -10,7 +11,7 @@ expect_packed paper 'sci[6.63×10−34]' 'na[6.02×1023]' 'hc[1.9864×10−25]' 
   'blank[6.63]' 'blank2[6.6×10−34]' 'E=3.734×10−19' 'N=6.02×1023' 'math[−6.63×10−34]' \
   'floor[-3]' 'ceil[-2]' 'deg[0.500]' 'sum[6.5]' 'mean[9.808]' 'sd[0.017]' \
   'cut1[999999999999.00000000]' 'cut2[999999999999.00000000]' 'cut3[-4495073145951784.5]' 'cut4[2.67]' \
-  'hid[0.00]' 'noise[602214075999999987023872]' 'reg[0.00]' 'inf[Inf]' 'nan[NaN]' 'end[2]'
+  'hid[0.00]' 'noise[602214075999999987023872]' 'reg[0.00]' 'inf[Inf]' 'nan[NaN]' 'end[2]' 'long[9.820]'
 forbid_text paper '??' 'e-34' '>'
 expect_no_warning paper
 # zembu's warnings, at the line and the column of each
