@@ -13,6 +13,7 @@
 
 #include "calc/numtext.h"
 #include "calc/qovfkt.h"
+#include "calc/valuetext.h"
 #include "common/state.h"
 
 namespace {
@@ -92,8 +93,7 @@ void BM_EvalAndText(benchmark::State& state, const std::vector<Expr>* exprs, boo
             int r = q.shown;
             if (r >= 0) {
                 if (with_log) benchmark::DoNotOptimize(numtext(logfield, qovout[r], 6));
-                Shown sh = shownvalue(qovout[r], q.pointposition);
-                benchmark::DoNotOptimize(numtext(out, sh.value, sh.digits));
+                benchmark::DoNotOptimize(valuetext(out, qovout[r], codedisplay(q.pointposition)));
             }
         }
         benchmark::ClobberMemory();

@@ -105,7 +105,9 @@ def run(zembu, doc):
         if os.path.exists(base + ext):
             os.remove(base + ext)
     c0, t0 = cpu(), time.perf_counter()
-    r = subprocess.run([zembu, doc], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    # -q: the warnings are made and counted, but not told (powers of
+    # registers below 1 give values that print as zeros)
+    r = subprocess.run([zembu, "-q", doc], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE, cwd=os.path.dirname(doc))
     t, c = time.perf_counter() - t0, cpu() - c0
     if r.returncode != 0 or r.stderr:

@@ -2,74 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "calc/functions.h"
+#include "calc/nearname.h"
 #include "calc/numread.h"
-#include "calc/numtext.h"
 #include "common/diag.h"
 
 namespace {
-
-constexpr long double S_pi = 3.141592653589793238462643383279502884L;
-constexpr long double S_e = 2.718281828459045235360287471352662498L;
-constexpr int S_maxdecimals = 8; // as the display codes: numtext's range
-
-/// Two short texts are equal: names are a few characters long, shorter
-/// than a call of memcmp is worth.
-bool S_same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
-
-enum class Ffn : unsigned char { sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round };
-
-struct S_fninfo {
-  std::string_view name;
-  Ffn fn;
-  int minargs, maxargs;
-};
-constexpr S_fninfo S_functions[] = {
-    {"sqrt", Ffn::sqrt, 1, 1},  {"exp", Ffn::exp, 1, 1},   {"ln", Ffn::ln, 1, 1},
-    {"log10", Ffn::log10, 1, 1}, {"sin", Ffn::sin, 1, 1},   {"cos", Ffn::cos, 1, 1},
-    {"tan", Ffn::tan, 1, 1},    {"asin", Ffn::asin, 1, 1}, {"acos", Ffn::acos, 1, 1},
-    {"atan", Ffn::atan, 1, 1},  {"abs", Ffn::abs, 1, 1},   {"min", Ffn::min, 1, formulalen},
-    {"max", Ffn::max, 1, formulalen}, {"round", Ffn::round, 1, 2},
-};
-
-/// For each letter, the functions whose names begin with it: every name of
-/// a formula is looked up here.
-constexpr auto S_byletter = [] {
-  std::array<std::array<signed char, 5>, 26> a{};
-  for (auto &l : a) l.fill(-1);
-  for (size_t k = 0; k < std::size(S_functions); ++k) {
-    auto &l = a[static_cast<size_t>(S_functions[k].name[0] - 'a')];
-    size_t n = 0;
-    while (l[n] >= 0) ++n;
-    l[n] = static_cast<signed char>(k);
-  }
-  return a;
-}();
-
-const S_fninfo *S_function(std::string_view name) {
-  if (name.size() < 2 || name.size() > 5 || name[0] < 'a' || name[0] > 'z') return nullptr;
-  for (signed char k : S_byletter[static_cast<size_t>(name[0] - 'a')]) {
-    if (k < 0) break;
-    if (S_same(name, S_functions[k].name)) return &S_functions[k];
-  }
-  return nullptr;
-}
-
-bool S_constant(std::string_view name, long double &v) {
-  if (S_same(name, "pi")) v = S_pi;
-  else if (S_same(name, "e")) v = S_e;
-  else return false;
-  return true;
-}
 
 // Character classes, by table: the parser asks for them at every character.
 enum : unsigned char { S_isletter = 1, S_isnamechar = 2, S_isblank = 4 };
@@ -86,7 +30,31 @@ constexpr auto S_class = [] {
 bool S_letter(char c) { return S_class[static_cast<unsigned char>(c)] & S_isletter; }
 bool S_namechar(char c) { return S_class[static_cast<unsigned char>(c)] & S_isnamechar; }
 bool S_blank(char c) { return S_class[static_cast<unsigned char>(c)] & S_isblank; }
-char S_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// The index after the blanks, line ends and comments from i on. A '%'
+/// starts a comment to the end of its line, as in LaTeX, so that a formula
+/// over several lines may say what its lines compute. Out of line: the
+/// step after each token inlines the usual case, blanks alone.
+[[gnu::noinline]] int S_space(const char *t, int i, int len) {
+  for (;;) {
+    while (i < len && S_blank(t[i])) ++i;
+    if (i == len || t[i] != '%') return i;
+    while (i < len && t[i] != '\n' && t[i] != '\r') ++i;
+  }
+}
+
+/// The last character before i that is neither blank nor in a comment; -1
+/// for none. Only messages look backwards, so this may take its time.
+int S_before(const char *t, int i) {
+  for (int p = i - 1;; --p) {
+    while (p >= 0 && S_blank(t[p])) --p;
+    int start = p; // a '%' before p on its line makes p part of a comment
+    while (start > 0 && t[start - 1] != '\n' && t[start - 1] != '\r') --start;
+    const void *pct = p >= 0 ? std::memchr(t + start, '%', static_cast<size_t>(p - start + 1)) : nullptr;
+    if (!pct) return p;
+    p = static_cast<int>(static_cast<const char *>(pct) - t);
+  }
+}
 
 /// A register name, r0 to r400 (leading zeros allowed): its number in reg,
 /// which is above lastnamedregister for one out of range.
@@ -97,28 +65,14 @@ bool S_register(std::string_view name, int &reg) {
   return n.digits.size() == name.size() - 1;
 }
 
-std::string S_q(std::string_view s) { return quoted(s); }
-
-/// The closest known name, for a message; empty where none is close.
-std::string S_suggest(std::string_view name, const std::vector<std::string_view> &known) {
-  std::string_view best;
-  int bestd = 1 << 30;
-  for (std::string_view k : known) {
-    if (k == name) continue;
-    int d = namedistance(name, k);
-    bool samecase = k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
-                      return S_lower(a) == S_lower(b);
-                    });
-    if (samecase) d = 0; // only the case differs: the likeliest slip
-    if (d < bestd) {
-      bestd = d;
-      best = k;
-    }
-  }
-  int n = static_cast<int>(name.size());
-  if (best.empty() || (bestd > 0 && (bestd > std::max(1, n / 3) || bestd >= n))) return "";
-  return std::string(best);
+/// A name that no formula may set: a constant or a function that always was one.
+bool S_reserved(std::string_view w) {
+  const Constinfo *c = findconstant(w);
+  const Fninfo *f = findfunction(w);
+  return (c && !c->settable) || (f && !f->settable);
 }
+
+std::string S_q(std::string_view s) { return quoted(s); }
 
 std::string S_num(long double v) {
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
@@ -135,23 +89,32 @@ std::string S_gives(long double r) {
   return r > 0 ? " gives Inf" : " gives -Inf";
 }
 
-/// round(x, n): the number that the number text of x with n decimals
-/// shows, so that round agrees with the display codes digit for digit.
-double S_round(double x, int n) {
-  if (!std::isfinite(x)) return x;
-  char b[numtextmax];
-  int k = numtext(b, x, n);
-  double v = 0;
-  std::from_chars(b, b + k, v);
-  return v;
-}
+/// A register (reg) or a name (reg -1) that a formula sets: a name by its
+/// slot, -1 for one the table does not hold yet, and its place.
+struct S_store {
+  int reg, slot, at, n;
+  double value;
+};
+/// What a formula keeps while it is read, kept from one formula to the next
+/// so that reading one costs neither an allocation nor a clearing: its
+/// stores, the registers it reads, and those it tells as never set.
+std::vector<S_store> S_stores;
+std::bitset<nregisters> S_regsread, S_warned;
+
+// Parentheses, signs, powers and calls nest by recursion; deeper would risk
+// the stack.
+constexpr int S_maxdepth = 256;
+constexpr int S_maxdecimals = 8; // as the display codes: numtext's range
 
 /// Computes a formula as it reads it. What the formula sets is kept in
 /// stores and reaches the bank by commit(), once the whole text is read.
 class S_eval {
 public:
   S_eval(std::string_view text, const Bank &bank, Formularesult &r, Note &err)
-      : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err) {}
+      : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err),
+        stores(S_stores) {
+    stores.clear();
+  }
 
   bool run() {
     if (len > formulalen)
@@ -181,8 +144,7 @@ public:
 
   void commit() {
     Nametable &table = *bank.names;
-    for (int k = 0; k < nstores; ++k) {
-      const Store &s = stores[k];
+    for (const S_store &s : stores) {
       if (s.reg >= 0) {
         bank.regs[s.reg] = s.value;
         if (bank.regset) bank.regset[s.reg] = true;
@@ -192,10 +154,17 @@ public:
       slot.value = s.value;
       slot.state = Nametable::set;
     }
-    if (bank.regset)
-      for (int k = 0; k < nwarned; ++k) bank.regset[warned[k]] = true; // one warning a register
-    if (bank.unread)
-      for (int k = 0; k < nread; ++k) bank.unread[regsread[k]].file = -1; // read, so not set in vain
+    if (!anyread) return;
+    for (int reg = 0; reg < nregisters; ++reg) {
+      if (bank.regset && S_warned[static_cast<size_t>(reg)]) bank.regset[reg] = true; // one warning a register
+      if (bank.unread && S_regsread[static_cast<size_t>(reg)]) bank.unread[reg].file = -1; // read, so not set in vain
+    }
+  }
+  /// Empties what the next formula starts from.
+  void clear() {
+    if (!anyread) return;
+    S_regsread.reset();
+    S_warned.reset();
   }
 
 private:
@@ -206,22 +175,11 @@ private:
   const Nametable &names;
   Formularesult &r;
   Note &err;
-  int stmt = 0; // where the statement being read begins
-
-  /// A register (reg) or a name (reg -1) that the formula sets: a name by
-  /// its slot, -1 for one the table does not hold yet, and its place.
-  struct Store {
-    int reg, slot, at, n;
-    double value;
-  };
-  // Every store takes a name, '=' and a value; every read of a register
-  // two characters at least.
-  Store stores[formulalen / 3 + 1];
-  int nstores = 0;
-  int regsread[formulalen / 2 + 1];
-  int nread = 0;
-  int warned[formulalen / 2 + 1]; // registers told as never set
-  int nwarned = 0;
+  int stmt = 0;        // where the statement being read begins
+  int depth = 0;       // of the values being read, one inside another
+  bool unusual = false; // the statement has been warned about a value that is no finite number
+  std::vector<S_store> &stores;
+  bool anyread = false; // S_regsread or S_warned holds a register
 
   bool fail(int at, std::string msg) {
     err.at = at;
@@ -229,10 +187,17 @@ private:
     return false;
   }
   void warn(int at, std::string msg) { r.warnings.push_back(Note{at, std::move(msg), {}}); }
-  /// Blanks are passed over after every token, so that each step of the
-  /// reading starts on the next one.
+  /// A warning about a value that is infinite or no number.
+  void warnvalue(int at, std::string msg) {
+    unusual = true;
+    warn(at, std::move(msg));
+  }
+  /// Blanks and comments are passed over after every token, so that each
+  /// step of the reading starts on the next one.
   void skip() {
     while (i < len && S_blank(t[i])) ++i;
+    if (i < len && t[i] == '%') [[unlikely]]
+      i = S_space(t, i, len);
   }
   std::string_view word(int at, int n) const { return std::string_view(t + at, static_cast<size_t>(n)); }
   int nameend(int at) const {
@@ -246,6 +211,7 @@ private:
       int e = nameend(i);
       int k = e;
       while (k < len && S_blank(t[k])) ++k;
+      if (k < len && t[k] == '%') k = S_space(t, k, len);
       if (k < len && t[k] == '=') {
         target = i;
         tlen = e - i;
@@ -258,22 +224,23 @@ private:
     int reg = -1, slot = -1;
     if (target >= 0) {
       std::string_view w = word(target, tlen);
-      long double c;
       if (S_register(w, reg)) {
         if (reg > lastnamedregister) return fail(target, S_range(w));
-      } else if ((slot = names.find(w)) < 0) { // no constant or function is ever in the table
-        if (S_constant(w, c)) return fail(target, S_q(w) + " is a constant and cannot be set");
-        if (S_function(w)) return fail(target, S_q(w) + " is a function and cannot be set");
+      } else if ((slot = names.find(w)) < 0 && S_reserved(w)) { // no such name is ever in the table
+        return fail(target, S_q(w) + (findconstant(w) ? " is a constant" : " is a function") + " and cannot be set");
       }
     }
+    unusual = false;
     long double v;
     if (!sum(v)) return false;
     double d = static_cast<double>(v);
+    const int at = target >= 0 ? target : stmt;
     if (std::isfinite(v) && !std::isfinite(d))
-      warn(target >= 0 ? target : stmt,
-           "the value " + S_num(v) + " is too large for a number and becomes " + (d > 0 ? "Inf" : "-Inf"));
+      warnvalue(at, "the value " + S_num(v) + " is too large for a number and becomes " + (d > 0 ? "Inf" : "-Inf"));
+    else if (!std::isfinite(d) && !unusual) [[unlikely]]
+      warnvalue(at, std::string("the result is ") + (std::isnan(d) ? "not a number (NaN)" : d > 0 ? "Inf" : "-Inf"));
     r.value = d;
-    if (target >= 0) stores[nstores++] = Store{reg, slot, target, tlen, d};
+    if (target >= 0) stores.push_back(S_store{reg, slot, target, tlen, d});
     return true;
   }
 
@@ -289,9 +256,9 @@ private:
   }
   void tellop(int at, char sym, long double a, long double b, long double res) {
     if (sym == '/' && b == 0 && !std::isnan(a))
-      warn(at, "division by zero: " + S_num(a) + " / 0" + S_gives(res));
+      warnvalue(at, "division by zero: " + S_num(a) + " / 0" + S_gives(res));
     else if (!std::isfinite(res) && std::isfinite(a) && std::isfinite(b))
-      warn(at, S_num(a) + " " + sym + " " + S_num(b) + S_gives(res));
+      warnvalue(at, S_num(a) + " " + sym + " " + S_num(b) + S_gives(res));
   }
 
   /// A value whose operators bind at least as tightly as minprec: '+'
@@ -303,7 +270,7 @@ private:
     if (i < len && (t[i] == '-' || t[i] == '+')) {
       int at = i++;
       skip();
-      if (!value(3, v)) return false;
+      if (!deeper(3, v)) return false;
       if (t[at] == '-') v = -v;
     } else if (!primary(v)) {
       return false;
@@ -316,7 +283,7 @@ private:
       int at = i++;
       skip();
       long double b;
-      if (!value(c == '^' ? 3 : prec + 1, b)) return false;
+      if (!(c == '^' ? deeper(3, b) : value(prec + 1, b))) return false;
       long double res;
       switch (c) {
       case '+': res = v + b; break;
@@ -333,20 +300,38 @@ private:
 
   bool sum(long double &v) { return value(1, v); }
 
+  /// A value one level deeper. Parentheses, the arguments of a call, a sign
+  /// and the right side of '^' nest without end by recursion, the other
+  /// operators only as deep as their levels of binding.
+  bool deeper(int minprec, long double &v) {
+    if (depth == S_maxdepth) [[unlikely]]
+      return toodeep();
+    ++depth;
+    const bool ok = value(minprec, v);
+    --depth;
+    return ok;
+  }
+  [[gnu::cold]] bool toodeep() {
+    return fail(i, "the formula nests more than " + std::to_string(S_maxdepth) +
+                       " deep (parentheses, signs, powers and calls inside one another)");
+  }
+
   bool primary(long double &v) {
     if (i == len) return missing();
     char c = t[i];
     if (isdigitchar(c) || (c == '.' && i + 1 < len && isdigitchar(t[i + 1]))) {
-      int used;
+      int at = i, used;
       v = readliteral(t, i, len, &used);
       i = used;
+      if (std::isinf(v)) [[unlikely]]
+        warnvalue(at, "the number " + S_q(word(at, used - at)) + " is too large for a number and becomes Inf");
       skip();
       return true;
     }
     if (c == '(') {
       int open = i++;
       skip();
-      if (!sum(v)) return false;
+      if (!deeper(1, v)) return false;
       if (i < len && t[i] == ')') {
         ++i;
         skip();
@@ -383,15 +368,19 @@ private:
   }
 
   bool readregister(int at, int reg, long double &v) {
-    if (bank.unread && nread < static_cast<int>(std::size(regsread))) regsread[nread++] = reg;
-    for (int k = nstores - 1; k >= 0; --k)
+    if (bank.unread) {
+      S_regsread[static_cast<size_t>(reg)] = true;
+      anyread = true;
+    }
+    for (size_t k = stores.size(); k-- > 0;)
       if (stores[k].reg == reg) {
         v = stores[k].value;
         return true;
       }
     v = bank.regs[reg];
-    if (bank.regset && !bank.regset[reg] && std::find(warned, warned + nwarned, reg) == warned + nwarned) {
-      warned[nwarned++] = reg;
+    if (bank.regset && !bank.regset[reg] && !S_warned[static_cast<size_t>(reg)]) {
+      S_warned[static_cast<size_t>(reg)] = true;
+      anyread = true;
       warn(at, "register " + std::to_string(reg) + " is read, but no expression has set it (it holds 0)");
     }
     return true;
@@ -401,34 +390,40 @@ private:
   /// set, the table's, or a constant's.
   bool readname(int at, std::string_view w, long double &v) {
     int s = names.find(w);
-    for (int k = nstores - 1; k >= 0; --k) {
-      const Store &st = stores[k];
-      if (st.reg < 0 && (s >= 0 ? st.slot == s : st.slot < 0 && S_same(word(st.at, st.n), w))) {
+    for (size_t k = stores.size(); k-- > 0;) {
+      const S_store &st = stores[k];
+      if (st.reg < 0 && (s >= 0 ? st.slot == s : st.slot < 0 && word(st.at, st.n) == w)) {
         v = st.value;
         return true;
       }
     }
-    if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::set) {
-      v = names.slots[static_cast<size_t>(s)].value;
+    const Nametable::Slot *slot = s >= 0 ? &names.slots[static_cast<size_t>(s)] : nullptr;
+    if (slot && slot->state == Nametable::set) {
+      v = slot->value;
       return true;
     }
-    // No constant or function is ever in the table: they are tried after it.
-    if (s < 0) {
-      if (S_constant(w, v)) return true;
-      if (S_function(w)) return fail(at, S_q(w) + " is a function: write " + std::string(w) + "(...)");
+    // A constant or a function is in the table only where a formula set
+    // the name, which it may for the newer ones: they are tried after it.
+    if (!slot || slot->state == Nametable::unset) {
+      if (const Constinfo *c = findconstant(w)) {
+        v = c->value;
+        return true;
+      }
+      if (findfunction(w)) return fail(at, S_q(w) + " is a function: write " + std::string(w) + "(...)");
     }
-    if (s >= 0 && names.slots[static_cast<size_t>(s)].state == Nametable::failed)
+    if (slot && slot->state == Nametable::failed)
       return fail(at, S_q(w) + " has no value: the formula that sets it failed");
+    return unknown(at, w);
+  }
+
+  [[gnu::cold]] bool unknown(int at, std::string_view w) {
     for (std::string_view later : formulatargets(std::string_view(t + stmt, static_cast<size_t>(len - stmt))))
       if (later == w) return fail(at, S_q(w) + " is used before it is set");
-    std::vector<std::string_view> known;
-    for (const Nametable::Slot &slot : names.slots)
-      if (slot.state != Nametable::unset) known.push_back(slot.name);
-    for (int k = 0; k < nstores; ++k)
-      if (stores[k].reg < 0) known.push_back(word(stores[k].at, stores[k].n));
-    known.push_back("pi");
-    known.push_back("e");
-    std::string near = S_suggest(w, known);
+    std::vector<std::string_view> more;
+    for (const S_store &st : stores)
+      if (st.reg < 0) more.push_back(word(st.at, st.n));
+    for (std::string_view c : constantnames()) more.push_back(c);
+    std::string near = nearname(w, names, more);
     std::string msg = "unknown name " + S_q(w) + ": no formula before this one sets it";
     if (!near.empty()) msg += " (did you mean " + S_q(near) + "?)";
     return fail(at, msg);
@@ -436,33 +431,27 @@ private:
 
   /// Whether t[from..to) is a number and nothing else.
   bool plainnumber(int from, int to) const {
-    while (to > from && S_blank(t[to - 1])) --to;
     if (from == to || !(isdigitchar(t[from]) || t[from] == '.')) return false;
     int used;
     readliteral(t, from, to, &used);
-    return used == to;
+    return S_space(t, used, to) == to;
   }
 
   bool call(int at, std::string_view w, long double &v) {
-    const S_fninfo *fn = S_function(w);
+    const Fninfo *fn = findfunction(w);
     if (!fn) return fail(at, notfunction(w));
     int open = i++;
-    int argc = 0;
-    long double x = 0, fold = 0, second = 0;
+    Fold f(fn->fn);
+    long double second = 0;
     int secondat = 0;
     bool plain = false;
     for (;;) {
       skip();
       int argat = i;
       long double a;
-      if (!sum(a)) return false;
-      if (++argc == 1) {
-        x = fold = a;
-      } else {
-        if (std::isnan(a) || std::isnan(fold)) fold = NAN;
-        else if (fn->fn == Ffn::min ? a < fold : a > fold) fold = a;
-      }
-      if (argc == 2) {
+      if (!deeper(1, a)) return false;
+      f.add(a);
+      if (f.n == 2) {
         second = a;
         secondat = argat;
         plain = plainnumber(argat, i);
@@ -478,58 +467,40 @@ private:
       }
       return close(open);
     }
-    if (argc < fn->minargs || argc > fn->maxargs) {
-      std::string want = std::to_string(fn->minargs);
-      if (fn->maxargs == formulalen) want = "at least " + want;
-      else if (fn->maxargs != fn->minargs) want += " or " + std::to_string(fn->maxargs);
-      return fail(at, S_q(w) + " takes " + want + (want == "1" ? " argument" : " arguments") + ", not " +
-                          std::to_string(argc));
-    }
+    if (f.n < fn->minargs || f.n > fn->maxargs) return failargs(at, w, *fn, f.n);
     int decimals = 0;
-    if (fn->fn == Ffn::round && argc == 2) {
+    if (fn->fn == Ffn::round && f.n == 2) {
       // The decimals are written as a number, as in a display code.
       if (!plain || second > S_maxdecimals || second != static_cast<int>(second))
         return fail(secondat, "the decimals of 'round' must be written as a whole number from 0 to " +
                                   std::to_string(S_maxdecimals));
       decimals = static_cast<int>(second);
     }
-    const double xd = static_cast<double>(x);
-    switch (fn->fn) {
-    // The functions of the register language are computed as it computes
-    // them: sine and cosine at extended precision, the others in double.
-    case Ffn::sqrt: v = std::sqrt(x); break;
-    case Ffn::exp: v = std::exp(xd); break;
-    case Ffn::ln: v = std::log(xd); break;
-    case Ffn::log10: v = std::log10(xd); break;
-    case Ffn::sin: v = std::sin(x); break;
-    case Ffn::cos: v = std::cos(x); break;
-    case Ffn::tan: v = std::tan(xd); break;
-    case Ffn::asin: v = std::asin(xd); break;
-    case Ffn::acos: v = std::acos(xd); break;
-    case Ffn::atan: v = std::atan(xd); break;
-    case Ffn::abs: v = std::fabs(x); break;
-    case Ffn::round: v = S_round(xd, decimals); break;
-    case Ffn::min:
-    case Ffn::max: v = fold; break;
-    }
+    v = applyfunction(f, decimals);
     // Only the functions of one argument can turn a number into none.
-    if (!std::isfinite(v) && std::isfinite(x) && argc == 1)
-      warn(at, std::string(w) + "(" + S_num(x) + ")" + S_gives(v));
+    if (!std::isfinite(v) && std::isfinite(f.first) && f.n == 1)
+      warnvalue(at, std::string(w) + "(" + S_num(f.first) + ")" + S_gives(v));
     return true;
   }
 
+  bool failargs(int at, std::string_view w, const Fninfo &fn, int n) {
+    std::string want = std::to_string(fn.minargs);
+    if (fn.maxargs == anyargs) want = "at least " + want;
+    else if (fn.maxargs != fn.minargs) want += " or " + std::to_string(fn.maxargs);
+    return fail(at, S_q(w) + " takes " + want + (want == "1" ? " argument" : " arguments") + ", not " +
+                        std::to_string(n));
+  }
+
   std::string notfunction(std::string_view w) const {
-    long double v;
     int reg;
-    if (S_constant(w, v) || S_register(w, reg) || names.find(w) >= 0)
+    if (findconstant(w) || S_register(w, reg) || names.find(w) >= 0)
       return S_q(w) + " is not a function (write " + std::string(w) + "*(...) for a product)";
     if (w == "log") return "unknown function 'log': write ln for the natural logarithm, log10 for base 10";
-    std::vector<std::string_view> known;
-    for (const S_fninfo &fn : S_functions) known.push_back(fn.name);
-    std::string s = S_suggest(w, known);
+    const std::vector<std::string_view> known = functionnames();
+    std::string s = nearname(w, known);
     if (!s.empty()) return "unknown function " + S_q(w) + " (did you mean " + S_q(s) + "?)";
     std::string all;
-    for (const S_fninfo &fn : S_functions) (all += all.empty() ? "" : ", ") += fn.name;
+    for (std::string_view fn : known) (all += all.empty() ? "" : ", ") += fn;
     return "unknown function " + S_q(w) + " (the functions are " + all + ")";
   }
 
@@ -561,8 +532,7 @@ private:
     if (texcommand()) return failtex();
     // strchr finds the terminator for a NUL, which is no sign of the language
     if (i < len && (t[i] == '\0' || !std::strchr("+-*/^()=;>,", t[i])) && !S_blank(t[i])) return failchar();
-    int p = i - 1;
-    while (p >= 0 && S_blank(t[p])) --p;
+    int p = S_before(t, i);
     if (p >= 0) return fail(i, "a value is missing after " + S_q(word(p, 1)));
     return fail(i, "a value is missing before " + S_q(word(i, 1)));
   }
@@ -579,18 +549,34 @@ private:
     return failchar();
   }
 
+  /// The display code after '>': '.' or ',' for decimals rounded or cut,
+  /// 'e' for scientific notation, 's' for significant digits, each with one
+  /// digit or none, and blanks between any two of its characters.
   bool display() {
-    int g = i;
-    r.display = decimalscode(t, len, g);
-    i = g + 1;
-    if (i < len && (t[i] == '.' || t[i] == ',')) {
-      ++i;
-      if (i < len && isdigitchar(t[i])) ++i;
-    }
+    r.displayat = i;
+    ++i;
     skip();
+    if (i < len && (t[i] == '.' || t[i] == ',' || t[i] == 'e' || t[i] == 's')) {
+      const char kind = t[i++];
+      skip();
+      const int digitat = i;
+      int digit = -1;
+      if (i < len && isdigitchar(t[i])) {
+        digit = t[i++] - '0';
+        skip();
+      }
+      if (kind == '.' || kind == ',')
+        r.display = codedisplay(digit < 0 ? (kind == '.' ? 1 : -1) : (kind == '.' ? digit + 1 : -(digit + 1)));
+      else if (kind == 'e')
+        r.display = Display{Display::sci, digit < 0 ? 2 : digit};
+      else if (digit == 0)
+        return fail(digitat, "'>s0' shows no digit: significant digits are 1 to 9");
+      else
+        r.display = Display{Display::sig, digit < 0 ? 3 : digit};
+    }
     if (i < len)
       return fail(i, "unexpected text after the display code: " + S_q(word(i, len - i)) +
-                         " (a display code is '>', then '.' or ',' and one digit)");
+                         " (a display code is '>', then '.', ',', 'e' or 's' and one digit)");
     return true;
   }
 };
@@ -600,56 +586,36 @@ private:
 bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
   r.value = 0;
   r.shown = false;
-  r.display = 0;
+  r.display = Display{};
+  r.displayat = -1;
   r.targetat = -1;
   r.targetlen = 0;
   r.warnings.clear();
   S_eval e(text, bank, r, err);
-  if (!e.run()) {
-    r.warnings.clear(); // about a formula that has no effect
-    return false;
-  }
-  e.commit();
-  return true;
+  const bool ok = e.run();
+  if (ok) e.commit();
+  else r.warnings.clear(); // about a formula that has no effect
+  e.clear();
+  // A very long formula's stores are not kept for the next one.
+  if (S_stores.capacity() > 4096) S_stores = std::vector<S_store>();
+  return ok;
 }
 
 std::vector<std::string_view> formulatargets(std::string_view text) {
   std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t end = text.find(';', i);
-    if (end == std::string_view::npos) end = text.size();
-    size_t a = i;
-    while (a < end && S_blank(text[a])) ++a;
-    size_t b = a;
-    if (b < end && S_letter(text[b]))
-      while (b < end && S_namechar(text[b])) ++b;
-    size_t k = b;
-    while (k < end && S_blank(text[k])) ++k;
-    std::string_view w = text.substr(a, b - a);
-    long double v;
+  const char *t = text.data();
+  const int len = static_cast<int>(text.size());
+  for (int i = 0; i <= len; ++i) { // i at the start of a statement, or past the ';' before it
+    int a = S_space(t, i, len), b = a;
+    if (b < len && S_letter(t[b]))
+      while (b < len && S_namechar(t[b])) ++b;
+    int k = S_space(t, b, len);
+    std::string_view w = text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
     int reg;
-    if (b > a && k < end && text[k] == '=' && !S_register(w, reg) && !S_constant(w, v) && !S_function(w))
-      out.push_back(w);
-    i = end + 1;
+    if (b > a && k < len && t[k] == '=' && !S_register(w, reg) && !S_reserved(w)) out.push_back(w);
+    // on to the next ';' that no comment holds
+    for (i = k; i < len && t[i] != ';'; ++i)
+      if (t[i] == '%') i = S_space(t, i, len) - 1;
   }
   return out;
-}
-
-int namedistance(std::string_view a, std::string_view b) {
-  const size_t n = a.size(), m = b.size();
-  std::vector<int> prev2(m + 1), prev(m + 1), cur(m + 1);
-  for (size_t j = 0; j <= m; ++j) prev[j] = static_cast<int>(j);
-  for (size_t i = 1; i <= n; ++i) {
-    cur[0] = static_cast<int>(i);
-    for (size_t j = 1; j <= m; ++j) {
-      int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        cur[j] = std::min(cur[j], prev2[j - 2] + 1);
-    }
-    std::swap(prev2, prev);
-    std::swap(prev, cur);
-  }
-  return prev[m];
 }

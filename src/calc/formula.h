@@ -12,18 +12,22 @@
 //   unary     = ( "-" | "+" ) unary | power ;
 //   power     = primary [ "^" unary ] ;
 //   primary   = number | name | name "(" sum { "," sum } ")" | "(" sum ")" ;
-//   display   = ">" [ ( "." | "," ) [ digit ] ] ;
+//   display   = ">" [ ( "." | "," | "e" | "s" ) [ digit ] ] ;
+// Blanks, line ends and comments ('%' to the end of its line) may stand
+// between any two tokens, inside the display code too.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/evaluation.h"
+#include "calc/valuetext.h"
 
 struct Formularesult {
   double value = 0;   // the last statement's, rounded to double
   bool shown = false; // the last statement's value is shown
-  int display = 0;    // its decimals code, as the register language's
+  Display display;    // how it is shown
+  int displayat = -1; // where the display code's '>' stands; -1 for none
   int targetat = -1;  // the name that the last statement sets, for the log
   int targetlen = 0;
   /// Division by zero, a function outside its domain, a register never set.
@@ -38,6 +42,3 @@ bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note
 /// targets of its statements (registers, constants and functions left
 /// out), so that a failed formula can mark them.
 std::vector<std::string_view> formulatargets(std::string_view text);
-
-/// The restricted Damerau-Levenshtein distance of two names.
-int namedistance(std::string_view a, std::string_view b);

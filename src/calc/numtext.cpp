@@ -141,18 +141,3 @@ int numtext(char *out, double v, int n) {
   }
   return len;
 }
-
-Shown shownvalue(double v, int code) {
-  if (code >= 1 && code <= 9) return {code - 1, v};
-  if (code > -1 || code < -9) return {2, v};
-  int n = -code - 1;
-  double s = 1;
-  for (int i = 0; i < n; ++i) s *= 10;
-  // Truncation toward zero: the floor of the magnitude scaled, scaled back.
-  double p = v >= 0 ? v * s : v * -s;
-  // A value so large that scaling overflows has no digits after the point
-  // to cut; it is shown as it is rather than as an infinity.
-  if (std::isinf(p) && std::isfinite(v)) return {n, v};
-  double t = v >= 0 ? std::floor(p) / s : -std::floor(p) / s;
-  return {n, t};
-}

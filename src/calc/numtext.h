@@ -8,11 +8,3 @@ constexpr int numtextmax = 400; // enough for any double at up to 8 digits
 /// "Inf", "-Inf" and "NaN" for values that are no finite number. Returns the
 /// length; out is not terminated and must have room for numtextmax bytes.
 int numtext(char *out, double v, int n);
-
-/// The value shown by a value line under a decimals code: its digits and the
-/// value after truncation, where the code asks for it.
-struct Shown {
-  int digits;
-  double value;
-};
-Shown shownvalue(double v, int code);

@@ -2,20 +2,19 @@
 
 #include <cstring>
 
-#include "calc/numtext.h"
 #include "common/state.h"
 #include "common/version.h"
 
-void qovfileout(double v, int pointposition) {
+std::string_view qovfileout(double v, Display d) {
   static constexpr char head[] = "\\def\\@qov@tmp{";
   static constexpr char tail[] = "}\\or%\n";
   char *out = qovfile.reserve(sizeof head + numtextmax + sizeof tail);
   std::memcpy(out, head, sizeof head - 1);
-  size_t n = sizeof head - 1;
-  Shown s = shownvalue(v, pointposition);
-  n += static_cast<size_t>(numtext(out + n, s.value, s.digits));
-  std::memcpy(out + n, tail, sizeof tail - 1);
-  qovfile.commit(n + sizeof tail - 1);
+  char *text = out + sizeof head - 1;
+  const size_t n = static_cast<size_t>(valuetext(text, v, d));
+  std::memcpy(text + n, tail, sizeof tail - 1);
+  qovfile.commit(sizeof head - 1 + n + sizeof tail - 1);
+  return std::string_view(text, n);
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

@@ -1,9 +1,13 @@
 // The output file: a LaTeX include file whose macro \@qov@include picks
 // one value line by its number.
 #pragma once
+#include <string_view>
 
-/// Writes the value line for a value under a decimals code.
-void qovfileout(double v, int pointposition);
+#include "calc/valuetext.h"
+
+/// Writes the value line of a value under a display code; returns its value
+/// text as written, valid until the next write to the output file.
+std::string_view qovfileout(double v, Display d);
 /// Writes the value line of an expression that asked for no output.
 void qovfileempty();
 /// Writes the value line of an expression that chose no register: the

@@ -47,6 +47,9 @@ int Nametable::add(std::string_view name) {
 void Nametable::clear() {
   slots.clear();
   index.clear();
+  bylength.clear();
+  backwards.clear();
+  ordered = 0;
 }
 
 void Nametable::save(std::vector<Saved> &to) const {

@@ -25,6 +25,18 @@ struct Nametable {
 
   std::vector<Slot> slots; // in the order in which the names were first met
 
+  /// The names in lower case, grouped by their length and each group in
+  /// order, and the same names written backwards: for the search of a name
+  /// close to an unknown one (nearname), made by its first search and
+  /// brought up to date by a later one once enough names have come since.
+  /// They hold the slots before ordered.
+  struct Lowergroup {
+    std::string keys;       // the names of the group one after another, in lower case
+    std::vector<int> slots; // their slots, in the same order
+  };
+  mutable std::vector<Lowergroup> bylength, backwards;
+  mutable size_t ordered = 0;
+
   /// The slot of a name, or -1.
   int find(std::string_view name) const;
   /// The slot of a name, made (unset) where there is none yet.

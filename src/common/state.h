@@ -19,7 +19,9 @@ constexpr int defaultregister = 399;
 constexpr int lastnamedregister = 400;
 constexpr int namelen = 19;    // the log shows at most this many characters of a name
 constexpr int exprlen = 99;    // a \qov argument holds at most this many characters
-constexpr int formulalen = 255; // a \qovf argument holds at most this many characters
+// A \qovf argument holds at most this many characters (1 MiB): room for any
+// table of constants or data, while a '}' that is missing is noticed.
+constexpr int formulalen = 1 << 20;
 constexpr int filenamelen = 259; // longest file name the program opens
 constexpr int ionlylen = 1023; // longest \includeonly list
 

@@ -54,6 +54,6 @@ void qovfcommand(Reader &src) {
   std::string_view name = f.targetat >= 0 ? t.substr(static_cast<size_t>(f.targetat), static_cast<size_t>(f.targetlen))
                                           : std::string_view();
   logline(argcount - 1, t, name, f.value, f.shown ? "f>" : "f=");
-  if (f.shown) qovfileout(f.value, f.display);
-  else qovfileempty();
+  if (!f.shown) qovfileempty();
+  else showvalue(f.value, f.display, f.displayat >= 0 ? Place{here.src, textat + f.displayat, {}} : here);
 }

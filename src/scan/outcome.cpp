@@ -1,6 +1,8 @@
 #include "scan/outcome.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
@@ -27,6 +29,45 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
   p += oplen;
   std::memcpy(p, ") \n", 3);
   logfile.commit(static_cast<size_t>(p + 3 - out));
+}
+
+namespace {
+
+std::string S_g(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+[[gnu::cold]] void S_textfault(Textfault f, int digits, double v, std::string_view shown, const Place &where, int reg,
+                               std::string_view text) {
+  if (warningskipped()) return;
+  const std::string q = quoted(shown);
+  const std::string many = ", " + std::to_string(digits) + " significant digits where a number holds " +
+                           std::to_string(doubledigits);
+  std::string msg;
+  if (reg < 0) {
+    if (f == Textfault::zeros)
+      msg = "the value " + S_g(v) + " prints as " + q + ": write the display code >e2 or >s3 for scientific notation";
+    else
+      msg = "the value prints as " + q + many + ": write the display code >e or >s for scientific notation";
+  } else {
+    // The register language has no scientific notation; a formula reads the register.
+    const std::string r = std::to_string(reg);
+    msg = f == Textfault::zeros ? "register " + r + " holds " + S_g(v) + ", which prints as " + q
+                                : "register " + r + " prints as " + q + many;
+    msg += ", in " + quoted("\\qov{" + std::string(text) + "}") +
+           ": a formula shows it in scientific notation, \\qovf{r" + r + (f == Textfault::zeros ? " >e2}" : " >e}");
+  }
+  diagnose(Level::warning, where, msg);
+}
+
+} // namespace
+
+void checkshown(std::string_view shown, double v, const Place &where, int reg, std::string_view text) {
+  int digits;
+  const Textfault f = textfault(shown, v, digits);
+  if (f != Textfault::none) S_textfault(f, digits, v, shown, where, reg, text);
 }
 
 void failedvalue(const Place &where, std::string_view msg) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "calc/evaluation.h"
+#include "calc/qovfile.h"
+#include "calc/valuetext.h"
 #include "common/diag.h"
 
 /// Writes "N text}-> SHOWN:=VALUE (OPERATION) " to the log: the number of the
@@ -18,6 +20,17 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
 /// and a failed value line, which the package shows as ??. The run goes on
 /// and ends with status 1.
 void failedvalue(const Place &where, std::string_view msg);
+
+/// Warns at where when the value text shown of v shows it as zeros, or more
+/// digits than a double holds. reg is the register that a \qov expression
+/// shows, which the warning names; -1 for a formula.
+void checkshown(std::string_view shown, double v, const Place &where, int reg, std::string_view text);
+/// Writes the value line of v under a display code, with those warnings.
+inline void showvalue(double v, Display d, const Place &where, int reg = -1, std::string_view text = {}) {
+  const std::string_view shown = qovfileout(v, d);
+  if (!faultless(v, d)) [[unlikely]]
+    checkshown(shown, v, where, reg, text);
+}
 
 /// The place of a note about the command at here, whose text begins at
 /// the offset textat of its file.

@@ -71,7 +71,7 @@ void S_expression(Reader &src) {
     failedvalue(here, "operator '" + std::string(r.operation) + "' without two registers in " +
                           quoted("\\qov{" + std::string(text) + "}") + ": the expression shows no value");
   else if (r.shown == nooutput) qovfileempty();
-  else qovfileout(qovout[r.shown], r.pointposition);
+  else showvalue(qovout[r.shown], codedisplay(r.pointposition), here, r.shown, text);
 }
 
 /// Ends the run at a file to be read that is the log or the output file,

@@ -21,6 +21,7 @@ meaningless (sin(pi)), the case states its value itself.
     formula_cases.py --check   exit status 1 when formula_cases.inc is not what it writes
 """
 
+import decimal
 import json
 import math
 import re
@@ -77,7 +78,8 @@ CASES = [
     ("0.1 + 0.2", None, ""),
     ("007.50", None, ""),
     ("1E-320 * 1E10", None, ""),
-    ("1E999", INF, ""),
+    ("1E999", INF, "the number '1E999' is too large for a number and becomes Inf"),
+    ("1e400 * 0", NAN, "the number '1e400' is too large for a number and becomes Inf"),
     # extended precision inside a formula, one rounding at its end
     ("(1E16 + 1) - 1E16", None, ""),
     ("(2^53 + 1) - 2^53", None, ""),
@@ -148,14 +150,14 @@ CASES = [
     ("atan(1)", None, ""),
     ("atan(-1)", None, ""),
     ("atan(1E308)", None, ""),
-    ("atan(1E999)", None, ""),
+    ("atan(1E999)", None, "the number '1E999' is too large for a number and becomes Inf"),
     ("abs(-2.5)", None, ""),
     ("abs(0)", None, ""),
     ("abs(3)", None, ""),
     ("abs(-1E308)", None, ""),
     ("min(3, 1, 2)", None, ""),
     ("min(-1)", None, ""),
-    ("min(1E999, 5)", None, ""),
+    ("min(1E999, 5)", None, "the number '1E999' is too large for a number and becomes Inf"),
     ("max(1, 2)", None, ""),
     ("max(-1E308, -2, -3)", None, ""),
     ("max(L, T, g) - min(L, T, g)", None, ""),
@@ -171,7 +173,7 @@ CASES = [
     ("round(1234.56789, 8)", None, ""),
     ("round(1/3, 8)", None, ""),
     ("round(1E20, 3)", None, ""),
-    ("round(1E999)", INF, ""),
+    ("round(1E999)", INF, "the number '1E999' is too large for a number and becomes Inf"),
     ("round(2 * pi, 3) * 1000", None, ""),
     ("sqrt(sqrt(16)) + exp(ln(2))", None, ""),
     ("-sqrt(4) ^ 2", None, ""),
@@ -185,7 +187,7 @@ CASES = [
     ("0 ^ 0", None, ""),
     ("2 ^ 1024", INF, "2 ^ 1024 gives Inf"),
     ("1E308 * 10", INF, "the value 1e+309 is too large for a number and becomes Inf"),
-    ("1E999 - 1E999", NAN, ""),
+    ("1E999 - 1E999", NAN, "the number '1E999' is too large for a number and becomes Inf | the number '1E999' is too large for a number and becomes Inf"),
     ("1 / 0 + sqrt(-1)", NAN, "division by zero: 1 / 0 gives Inf | sqrt(-1) gives no number (NaN)"),
     # statements: the value shown is the last one's
     ("a = 2; b = a * 3", None, ""),
@@ -193,6 +195,43 @@ CASES = [
     ("r5 = 2.5; r5 * 2", None, ""),
     ("x = 1E16 + 1; x - 1E16", None, ""),
     ("big = 1E308 * 10; 1", 1.0, "the value 1e+309 is too large for a number and becomes Inf"),
+    # a value that is no finite number is told once a statement, where nothing before told it
+    ("big = 1E308 * 10; big - 1", INF,
+     "the value 1e+309 is too large for a number and becomes Inf | the result is Inf"),
+    ("big = -1E308 * 10; big * 0", NAN,
+     "the value -1e+309 is too large for a number and becomes -Inf | the result is not a number (NaN)"),
+    ("1 / 0 * 0", NAN, "division by zero: 1 / 0 gives Inf"),
+    # degrees, floor and ceil
+    ("sin(30 * deg)", 0.5, ""),
+    ("180 * deg", None, ""),
+    ("deg", None, ""),
+    ("floor(2.5)", None, ""),
+    ("floor(-2.5)", None, ""),
+    ("floor(1E20 + 0.5)", None, ""),
+    ("ceil(-2.5)", None, ""),
+    ("ceil(2.000001)", None, ""),
+    ("ceil(-0.5)", None, ""),
+    ("floor(L * 10) / 10", None, ""),
+    # statistics over any number of values: the mean, and the sample's
+    # standard deviation (n - 1)
+    ("sum(1, 2, 3.5)", None, ""),
+    ("sum(0.1, 0.2, 0.3)", None, ""),
+    ("sum(-1)", None, ""),
+    ("sum(1E308, 1E308)", INF, "the value 2e+308 is too large for a number and becomes Inf"),
+    ("mean(1, 2, 3, 4)", None, ""),
+    ("mean(0.1, 0.2, 0.3)", None, ""),
+    ("mean(L, T, g)", None, ""),
+    ("mean(1E308, 1E308)", None, ""),
+    ("sd(2, 4, 4, 4, 5, 5, 7, 9)", None, ""),
+    ("sd(1, 2)", None, ""),
+    ("sd(9.81, 9.79, 9.83, 9.80)", None, ""),
+    ("sd(1E9 + 1, 1E9 + 2, 1E9 + 3, 1E9 + 4)", None, ""),
+    ("sd(-1E300, 1E300)", None, ""),
+    ("sd(r1, r2, r6, r400)", None, ""),
+    ("sqrt(sum(3^2, 4^2))", None, ""),
+    # comments to the end of a line, as LaTeX drops them
+    ("a = 2; % the first\n b = a * 3 % ; not a statement\n", None, ""),
+    ("1 + % plus\r 2 % two\r\n * 3", None, ""),
 ]
 
 FUNCTIONS = {
@@ -200,9 +239,23 @@ FUNCTIONS = {
     "sin": math.sin, "cos": math.cos, "tan": math.tan, "asin": math.asin,
     "acos": math.acos, "atan": math.atan, "abs": abs,
     "min": lambda *a: min(a), "max": lambda *a: max(a),
+    "floor": lambda x: Fraction(math.floor(x)), "ceil": lambda x: Fraction(math.ceil(x)),
+    "sum": lambda *a: sum(a, Fraction(0)), "mean": lambda *a: sum(a, Fraction(0)) / len(a),
+    "sd": lambda *a: sample_sd(a),
     # round works on the double, as a display code shows it
     "round": lambda x, n=0: float(round(float(x), int(n))),
 }
+
+def sample_sd(values):
+    """The sample's standard deviation of exact values, correctly rounded:
+    the square root is taken by decimal at 60 digits."""
+    mean = sum(values, Fraction(0)) / len(values)
+    var = sum(((v - mean) ** 2 for v in values), Fraction(0)) / (len(values) - 1)
+    with decimal.localcontext() as ctx:
+        ctx.prec = 60
+        root = (decimal.Decimal(var.numerator) / decimal.Decimal(var.denominator)).sqrt()
+    return float(root)
+
 
 TOKEN = re.compile(r"\s*(?:(?P<name>[A-Za-z][A-Za-z0-9_]*)|(?P<num>(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)|(?P<op>\*\*|[-+*/^(),;=]))")
 
@@ -230,7 +283,9 @@ def python_of(statement):
 def compute(formula):
     """The value of the last statement, and whether it is exact."""
     # an overflowing number is read as Inf, which no fraction holds
-    scope = {"F": lambda s: Fraction(float(s)) if math.isfinite(float(s)) else float(s), "pi": math.pi, "e": math.e}
+    scope = {"F": lambda s: Fraction(float(s)) if math.isfinite(float(s)) else float(s), "pi": math.pi, "e": math.e,
+             "deg": math.pi / 180}
+    formula = re.sub(r"%[^\r\n]*", "", formula)  # comments
     scope.update(FUNCTIONS)
     scope.update({k: Fraction(v) for k, v in NAMES.items()})
     scope.update({"r%d" % k: Fraction(v) for k, v in REGS.items()})

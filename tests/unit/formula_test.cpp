@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/formula.h"
+#include "calc/nearname.h"
 
 namespace {
 
@@ -112,6 +113,14 @@ TEST_F(Formulas, Errors) {
     const char *msg;
   };
   const std::string longtext(formulalen + 1, '1');
+  const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
+  std::string signs;
+  for (int k = 0; k < 300; ++k) signs += "- ";
+  signs += "1";
+  std::string powers = "2", calls;
+  for (int k = 0; k < 300; ++k) powers += "^2";
+  for (int k = 0; k < 300; ++k) calls += "abs(";
+  calls += "1" + std::string(300, ')');
   const Case cases[] = {
       // the shape of a formula
       {"", 0, "the formula is empty"},
@@ -153,11 +162,23 @@ TEST_F(Formulas, Errors) {
       {"2\\pi", 1, "'\\pi' is a TeX command: write names in a formula without a backslash"},
       {"2 \xcf\x80", 2, "write pi for '\xcf\x80'"},
       {"2 \xc3\x97 3", 2, "write * for '\xc3\x97'"},
-      {"x = 2 >.3;", 9, "unexpected text after the display code: ';' (a display code is '>', then '.' or ',' and one digit)"},
-      {"x = 2 > 3", 8, "unexpected text after the display code: '3' (a display code is '>', then '.' or ',' and one digit)"},
-      {"x = 2 >.12", 9, "unexpected text after the display code: '2' (a display code is '>', then '.' or ',' and one digit)"},
-      {"x = 2 >= 3", 7, "unexpected text after the display code: '= 3' (a display code is '>', then '.' or ',' and one digit)"},
-      {longtext.c_str(), formulalen, "the formula is longer than 255 characters"},
+      {"x = 2 >.3;", 9, "unexpected text after the display code: ';' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {"x = 2 > 3", 8, "unexpected text after the display code: '3' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {"x = 2 >.12", 9, "unexpected text after the display code: '2' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {"x = 2 >= 3", 7, "unexpected text after the display code: '= 3' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {"x = 2 >e12", 9, "unexpected text after the display code: '2' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {"x = 2 >s0", 8, "'>s0' shows no digit: significant digits are 1 to 9"},
+      {"x = 2 > s % none\n 0", 18, "'>s0' shows no digit: significant digits are 1 to 9"},
+      {"x = 2 >x", 7, "unexpected text after the display code: 'x' (a display code is '>', then '.', ',', 'e' or 's' and one digit)"},
+      {longtext, formulalen, "the formula is longer than 1048576 characters"},
+      {deep, 257, "the formula nests more than 256 deep (parentheses, signs, powers and calls inside one another)"},
+      {signs, 514, "the formula nests more than 256 deep (parentheses, signs, powers and calls inside one another)"},
+      {powers, 514, "the formula nests more than 256 deep (parentheses, signs, powers and calls inside one another)"},
+      {calls, 1028, "the formula nests more than 256 deep (parentheses, signs, powers and calls inside one another)"},
+      // comments end at the end of their line, and hold nothing of the formula
+      {"1 + % 2\n", 8, "a value is missing after '+'"},
+      {"1 + % 2 \n * 3", 10, "a value is missing after '+'"},
+      {"(1 % )\n", 0, "'(' is never closed: a ')' is missing"},
       // names
       {"lenght * 2", 0, "unknown name 'lenght': no formula before this one sets it (did you mean 'length'?)"},
       {"Lenght", 0, "unknown name 'Lenght': no formula before this one sets it (did you mean 'length'?)"},
@@ -182,7 +203,7 @@ TEST_F(Formulas, Errors) {
       {"sqr(2)", 0, "unknown function 'sqr' (did you mean 'sqrt'?)"},
       {"Sin(2)", 0, "unknown function 'Sin' (did you mean 'sin'?)"},
       {"log(2)", 0, "unknown function 'log': write ln for the natural logarithm, log10 for base 10"},
-      {"foo(2)", 0, "unknown function 'foo' (the functions are sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round)"},
+      {"foo(2)", 0, "unknown function 'foo' (the functions are sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round, floor, ceil, sum, mean, sd)"},
       {"g(2)", 0, "'g' is not a function (write g*(...) for a product)"},
       {"pi (2)", 0, "'pi' is not a function (write pi*(...) for a product)"},
       {"r1(2)", 0, "'r1' is not a function (write r1*(...) for a product)"},
@@ -190,6 +211,13 @@ TEST_F(Formulas, Errors) {
       {"sqrt(1, 2)", 0, "'sqrt' takes 1 argument, not 2"},
       {"1 + abs(1, 2, 3)", 4, "'abs' takes 1 argument, not 3"},
       {"round(1, 2, 3)", 0, "'round' takes 1 or 2 arguments, not 3"},
+      {"sd(4)", 0, "'sd' takes at least 2 arguments, not 1"},
+      {"floor(1, 2)", 0, "'floor' takes 1 argument, not 2"},
+      {"mean()", 5, "a value is missing after '('"},
+      {"sum + 1", 0, "'sum' is a function: write sum(...)"},
+      {"means(2)", 0, "unknown function 'means' (did you mean 'mean'?)"},
+      {"deg(2)", 0, "'deg' is not a function (write deg*(...) for a product)"},
+      {"Deg", 0, "unknown name 'Deg': no formula before this one sets it (did you mean 'deg'?)"},
       {"round(2.5, L)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
       {"round(2.5, 9)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
       {"round(2.5, 1.5)", 11, "the decimals of 'round' must be written as a whole number from 0 to 8"},
@@ -209,34 +237,54 @@ TEST_F(Formulas, ShownValueAndDisplayCode) {
   struct Case {
     const char *text;
     bool shown;
-    int display;
+    Display display;
+    int displayat;
     const char *target; // the name the last statement sets
   };
+  const Display two{Display::fixed, 2};
   const Case cases[] = {
-      {"x = 2", true, 0, "x"},
-      {"x = 2 >.3", true, 4, "x"},
-      {"x = 2>,2", true, -3, "x"},
-      {"x = 2 >", true, 0, "x"},
-      {"x = 2 >.", true, 1, "x"},
-      {"x = 2 >,", true, -1, "x"},
-      {"x = 2 >.0", true, 1, "x"},
-      {"x = 2 >.9", true, 10, "x"},
-      {"x = 2 >.3 \n", true, 4, "x"},
-      {"x = 2;", false, 0, "x"},
-      {"x = 2 ;  ", false, 0, "x"},
-      {"x = 2; y = 3", true, 0, "y"},
-      {"x = 2; y = 3;", false, 0, "y"},
-      {"x = 2; 3 >,0", true, -1, ""},
-      {"2 * 3", true, 0, ""},
-      {"r5 = 2 >.1", true, 2, "r5"},
-      {"\n  x\n =\n 2\n", true, 0, "x"},
+      {"x = 2", true, two, -1, "x"},
+      {"x = 2 >.3", true, {Display::fixed, 3}, 6, "x"},
+      {"x = 2>,2", true, {Display::cut, 2}, 5, "x"},
+      {"x = 2 >", true, two, 6, "x"},
+      {"x = 2 >.", true, {Display::fixed, 0}, 6, "x"},
+      {"x = 2 >,", true, {Display::cut, 0}, 6, "x"},
+      {"x = 2 >.0", true, {Display::fixed, 0}, 6, "x"},
+      {"x = 2 >.9", true, two, 6, "x"},
+      {"x = 2 >,9", true, two, 6, "x"},
+      {"x = 2 >.3 \n", true, {Display::fixed, 3}, 6, "x"},
+      // scientific notation and significant digits, with their defaults
+      {"x = 2 >e2", true, {Display::sci, 2}, 6, "x"},
+      {"x = 2 >e", true, {Display::sci, 2}, 6, "x"},
+      {"x = 2 >e0", true, {Display::sci, 0}, 6, "x"},
+      {"x = 2 >e9", true, {Display::sci, 9}, 6, "x"},
+      {"x = 2 >s4", true, {Display::sig, 4}, 6, "x"},
+      {"x = 2 >s", true, {Display::sig, 3}, 6, "x"},
+      {"x = 2 >s1", true, {Display::sig, 1}, 6, "x"},
+      // blanks, line ends and comments inside the display code
+      {"x > .2", true, {Display::fixed, 2}, 2, ""},
+      {"x = 2 > e 3", true, {Display::sci, 3}, 6, "x"},
+      {"x = 2 > ,\n 1 ", true, {Display::cut, 1}, 6, "x"},
+      {"x = 2 > % scientific\n s 4 % four digits", true, {Display::sig, 4}, 6, "x"},
+      {"x = 2;", false, two, -1, "x"},
+      {"x = 2 ;  ", false, two, -1, "x"},
+      {"x = 2; y = 3", true, two, -1, "y"},
+      {"x = 2; y = 3;", false, two, -1, "y"},
+      {"x = 2; 3 >,0", true, {Display::cut, 0}, 9, ""},
+      {"2 * 3", true, two, -1, ""},
+      {"r5 = 2 >.1", true, {Display::fixed, 1}, 7, "r5"},
+      {"\n  x\n =\n 2\n", true, two, -1, "x"},
+      {"x % the length\n = 2 % metres\n", true, two, -1, "x"},
   };
   for (const Case &c : cases) {
     SetUp();
+    names.add("x"); // read by "x > .2"
+    set("x", 1);
     Formularesult f;
     run(c.text, nullptr, &f);
     EXPECT_EQ(f.shown, c.shown) << c.text;
-    EXPECT_EQ(f.display, c.display) << c.text;
+    EXPECT_TRUE(f.display == c.display) << c.text << ": kind " << int(f.display.kind) << " digits " << f.display.digits;
+    EXPECT_EQ(f.displayat, c.displayat) << c.text;
     std::string target = f.targetat < 0 ? "" : std::string(c.text + f.targetat, static_cast<size_t>(f.targetlen));
     EXPECT_EQ(target, c.target) << c.text;
   }
@@ -330,6 +378,35 @@ TEST_F(Formulas, TabularxPassRestoresNames) {
   EXPECT_EQ(failure("b").msg, "unknown name 'b': no formula before this one sets it")
       << "b holds no value in the next pass until it is set again";
   EXPECT_EQ(run("b = a + 1"), 2);
+}
+
+// Names that documents could set before they became functions or a constant
+// keep working as names; a call still calls the function.
+TEST_F(Formulas, NewerNamesStaySettable) {
+  EXPECT_EQ(run("deg = 30; sum = 2; mean = 3; sd = 1; floor = 4; ceil = 5;"), 5);
+  EXPECT_EQ(value("deg"), 30);
+  EXPECT_EQ(run("deg * sum * mean * sd * floor * ceil"), 30 * 2 * 3 * 1 * 4 * 5);
+  EXPECT_EQ(run("sum(sum, mean) + floor(2.5) + ceil(ceil / 2)"), 5 + 2 + 3);
+  EXPECT_EQ(run("sin(deg)"), static_cast<double>(std::sin(30.0L))) << "the name, not the constant";
+  // A failed formula marks them as any other name.
+  failure("deg = 1 +");
+  EXPECT_EQ(formulatargets("deg = 1; pi = 2; mean = 3; sqrt = 4"), (std::vector<std::string_view>{"deg", "mean"}));
+  EXPECT_EQ(failure("pi = 1").msg, "'pi' is a constant and cannot be set");
+  EXPECT_EQ(failure("min = 1").msg, "'min' is a function and cannot be set");
+}
+
+TEST_F(Formulas, ScienceFunctions) {
+  EXPECT_EQ(run("sin(30*deg)"), 0.5);
+  EXPECT_EQ(run("cos(60 * deg) + tan(45*deg)"), 1.5);
+  EXPECT_EQ(run("asin(1) / deg"), 90);
+  // the sample's standard deviation, without the loss of a difference of
+  // two large sums of squares
+  EXPECT_EQ(run("sd(1E9 + 1, 1E9 + 2, 1E9 + 3)"), 1);
+  EXPECT_EQ(run("sd(5, 5)"), 0);
+  EXPECT_EQ(run("mean(1E308, 1E308, 1E308)"), 1E308) << "the sum is kept at extended precision";
+  std::string w;
+  EXPECT_TRUE(std::isnan(run("sd(1, 1E999)", &w)));
+  EXPECT_EQ(w, "the number '1E999' is too large for a number and becomes Inf");
 }
 
 TEST(NameDistance, EditsAndTranspositions) {

@@ -8,16 +8,17 @@
 
 #include "calc/numtext.h"
 #include "calc/qovfile.h"
+#include "calc/valuetext.h"
 #include "runstate.h"
+#include "scan/outcome.h"
 
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 std::string shown(double v, int code) {
-  Shown s = shownvalue(v, code);
   char out[numtextmax];
-  return std::string(out, static_cast<size_t>(numtext(out, s.value, s.digits)));
+  return std::string(out, static_cast<size_t>(valuetext(out, v, codedisplay(code))));
 }
 
 struct Case {
@@ -71,10 +72,38 @@ TEST(Numtext, RoundingAndTruncation) {
 class Valueline : public RunState {};
 
 TEST_F(Valueline, FormAndCode) {
-  qovfileout(3.14159, 3);
-  qovfileout(3.14159, -1);
+  showvalue(3.14159, codedisplay(3), Place{});
+  showvalue(3.14159, codedisplay(-1), Place{});
+  showvalue(6.62607015e-34, Display{Display::sci, 2}, Place{});
   qovfileempty();
-  EXPECT_EQ(text(qovfile), "\\def\\@qov@tmp{3.14}\\or%\n\\def\\@qov@tmp{3}\\or%\n\\def\\@qov@tmp{}\\or%\n");
+  EXPECT_EQ(text(qovfile), "\\def\\@qov@tmp{3.14}\\or%\n\\def\\@qov@tmp{3}\\or%\n\\def\\@qov@tmp{6.63e-34}\\or%\n"
+                           "\\def\\@qov@tmp{}\\or%\n");
+  EXPECT_EQ(text(diagout), "");
+}
+
+// A value whose text hides it, or shows digits that no double holds, is
+// written all the same, with a warning that says how to show it.
+TEST_F(Valueline, WarnsWhereTheTextMisleads) {
+  showvalue(6.62607015e-34, codedisplay(9), Place{});
+  showvalue(-0.004, codedisplay(-3), Place{}, 5, "5:>,2");
+  showvalue(6.02214076e23, codedisplay(1), Place{});
+  showvalue(1e9, codedisplay(9), Place{}, 7, "7:>.8");
+  // none: a true zero, Inf, 17 digits, and what scientific notation shows
+  showvalue(0.0, codedisplay(9), Place{});
+  showvalue(-0.0, Display{Display::sig, 3}, Place{});
+  showvalue(std::numeric_limits<double>::infinity(), codedisplay(9), Place{});
+  showvalue(123456789.12345678, codedisplay(9), Place{});
+  showvalue(6.62607015e-34, Display{Display::sci, 9}, Place{});
+  EXPECT_EQ(text(diagout),
+            "zembu: warning: the value 6.62607e-34 prints as '0.00000000': write the display code >e2 or >s3 for "
+            "scientific notation\n"
+            "zembu: warning: register 5 holds -0.004, which prints as '0.00', in '\\qov{5:>,2}': a formula shows it "
+            "in scientific notation, \\qovf{r5 >e2}\n"
+            "zembu: warning: the value prints as '602214075999999987023872', 24 significant digits where a number "
+            "holds 17: write the display code >e or >s for scientific notation\n"
+            "zembu: warning: register 7 prints as '1000000000.00000000', 18 significant digits where a number holds "
+            "17, in '\\qov{7:>.8}': a formula shows it in scientific notation, \\qovf{r7 >e}\n");
+  EXPECT_EQ(warningcount, 4);
 }
 
 } // namespace
