@@ -47,6 +47,8 @@ int Nametable::add(std::string_view name) {
 void Nametable::clear() {
   slots.clear();
   index.clear();
+  uncertain.clear();
+  inputs = 0;
   bylength.clear();
   backwards.clear();
   ordered = 0;
@@ -55,7 +57,7 @@ void Nametable::clear() {
 void Nametable::save(std::vector<Saved> &to) const {
   to.clear();
   to.reserve(slots.size());
-  for (const Slot &s : slots) to.push_back(Saved{s.value, s.state});
+  for (const Slot &s : slots) to.push_back(Saved{s.value, s.state, s.unc});
 }
 
 void Nametable::restore(const std::vector<Saved> &from) {
@@ -63,9 +65,11 @@ void Nametable::restore(const std::vector<Saved> &from) {
     if (i < from.size()) {
       slots[i].value = from[i].value;
       slots[i].state = from[i].state;
+      slots[i].unc = from[i].unc;
     } else {
       slots[i].value = 0;
       slots[i].state = unset;
+      slots[i].unc = -1;
     }
   }
 }

@@ -3,9 +3,18 @@
 // back is the value and the state of each slot.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+/// One part of the standard uncertainty of a value: its derivative by one
+/// uncertain input (a '+-' that a formula computed) times that input's
+/// uncertainty.
+struct Upart {
+  uint32_t input;
+  double part;
+};
 
 struct Nametable {
   enum State : unsigned char {
@@ -17,13 +26,20 @@ struct Nametable {
     std::string name;
     double value = 0;
     State state = unset;
+    int unc = -1; // the uncertain parts of the value, in uncertain; -1: a plain number
   };
   struct Saved {
     double value;
     State state;
+    int unc;
   };
 
   std::vector<Slot> slots; // in the order in which the names were first met
+  /// The parts of every value with an uncertainty that a name was given, in
+  /// order, each by input. Only ever appended to, so that what a slot points
+  /// at stays as it was, and a slot put back by a tabularx pass has its parts.
+  std::vector<std::vector<Upart>> uncertain;
+  uint32_t inputs = 0; // the uncertain inputs made so far, each a number of its own
 
   /// The names in lower case, grouped by their length and each group in
   /// order, and the same names written backwards: for the search of a name

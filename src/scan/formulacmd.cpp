@@ -53,7 +53,9 @@ void qovfcommand(Reader &src) {
   tellnotes(f.warnings, textat);
   std::string_view name = f.targetat >= 0 ? t.substr(static_cast<size_t>(f.targetat), static_cast<size_t>(f.targetlen))
                                           : std::string_view();
-  logline(argcount - 1, t, name, f.value, f.shown ? "f>" : "f=");
+  logline(argcount - 1, t, name, f.value, f.shown ? "f>" : "f=", f.uncertain ? &f.uncertainty : nullptr);
+  const Place shownat = f.displayat >= 0 ? Place{here.src, textat + f.displayat, {}} : here;
   if (!f.shown) qovfileempty();
-  else showvalue(f.value, f.display, f.displayat >= 0 ? Place{here.src, textat + f.displayat, {}} : here);
+  else if (f.uncertain) [[unlikely]] showpair(f.value, f.uncertainty, f.display, f.digitsgiven, shownat);
+  else showvalue(f.value, f.display, shownat);
 }
