@@ -171,8 +171,9 @@ int pairtext(char *out, double v, double u, Display d, bool digitsgiven) {
   if (!digitsgiven && u != 0) {
     k = S_significant(u, 2).exp - 1;
     vn = S_atplace(vd, v, k);
-    // the value's exponent, or the uncertainty's where the value shows as 0
-    if (sci) e = vn == 1 && vd[0] == '0' ? k + 1 : vn - 1 + k;
+    // the exponent of the larger part, as rounded: the uncertainty's two
+    // digits stand at k + 1, the value's first at vn - 1 + k
+    if (sci) e = vn - 1 > 1 ? vn - 1 + k : k + 1;
   } else {
     if (d.kind == Display::sig) {
       const int x = S_significant(v, d.digits).exp;

@@ -50,7 +50,7 @@ inline int valuetext(char *out, double v, Display d) {
 /// sets them: rounded to two significant digits, with the value rounded to
 /// the same place, in fixed notation (zeros for places left of the point,
 /// as in 1230+-570), or for >e alone in scientific notation with the
-/// value's exponent. >eN and >sN round the value as for a plain one, and
+/// exponent of the larger part. >eN and >sN round the value as for a plain one, and
 /// the uncertainty to the same place; >.N and >,N write both with N
 /// decimals. An uncertainty of 0 sets no digits: two decimals, or >e2.
 /// Each part that is no finite number is written as a plain value is.
