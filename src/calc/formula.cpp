@@ -229,7 +229,8 @@ private:
     warn(at, std::move(msg));
   }
   /// Blanks and comments are passed over after every token, so that each
-  /// step of the reading starts on the next one.
+  /// step of the reading starts on the next one. Inlined: a call after
+  /// every token costs more than the blanks it passes.
   [[gnu::always_inline]] void skip() {
     while (i < len && S_blank(t[i])) ++i;
     if (i < len && t[i] == '%') [[unlikely]]
@@ -237,6 +238,7 @@ private:
   }
   std::string_view word(int at, int n) const { return std::string_view(t + at, static_cast<size_t>(n)); }
   int nameend(int at) const {
+    // a pointer of its own, which the compiler keeps in a register
     const char *p = t + at, *end = t + len;
     while (p < end && S_namechar(*p)) ++p;
     return static_cast<int>(p - t);
@@ -317,7 +319,8 @@ private:
     if (!std::isfinite(res)) [[unlikely]]
       tellop(at, sym, a, b, res);
   }
-  void tellop(int at, char sym, long double a, long double b, long double res) {
+  // Out of line: its message would otherwise weigh on every operator read.
+  [[gnu::cold, gnu::noinline]] void tellop(int at, char sym, long double a, long double b, long double res) {
     if (sym == '/' && b == 0 && !std::isnan(a))
       warnvalue(at, "division by zero: " + S_num(a) + " / 0" + S_gives(res));
     else if (!std::isfinite(res) && std::isfinite(a) && std::isfinite(b))
@@ -406,6 +409,7 @@ private:
                        " deep (parentheses, signs, powers and calls inside one another)");
   }
 
+  // Inlined into value(), which reads most values through it.
   [[gnu::always_inline]] bool primary(Num &v) {
     if (i == len) return missing();
     char c = t[i];

@@ -9,8 +9,13 @@
 #include "common/diag.h"
 #include "common/digits.h"
 
-void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op,
-             const double *unc) {
+namespace {
+
+/// The log line, unc null for a value without an uncertainty; written into
+/// both forms of logline, so that the usual one passes every argument in a
+/// register.
+[[gnu::always_inline]] inline void S_logline(int64_t number, std::string_view text, std::string_view shown, double v,
+                                             const char *op, const double *unc) {
   const size_t oplen = std::strlen(op);
   char *out = logfile.reserve(24 + text.size() + shown.size() + 2 * numtextmax + oplen + 20);
   char *p = putdigits(out, static_cast<uint64_t>(number));
@@ -34,6 +39,16 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
   p += oplen;
   std::memcpy(p, ") \n", 3);
   logfile.commit(static_cast<size_t>(p + 3 - out));
+}
+
+} // namespace
+
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op) {
+  S_logline(number, text, shown, v, op, nullptr);
+}
+
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op, double unc) {
+  S_logline(number, text, shown, v, op, &unc);
 }
 
 namespace {

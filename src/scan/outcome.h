@@ -13,9 +13,9 @@
 /// Writes "N text}-> SHOWN:=VALUE (OPERATION) " to the log: the number of the
 /// expression (from 0), its text, what it shows (a register, a result code
 /// or a name) and the value, with six decimals; a value with an uncertainty
-/// (unc not null) as "VALUE +- UNCERTAINTY".
-void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op,
-             const double *unc = nullptr);
+/// as "VALUE +- UNCERTAINTY".
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op);
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op, double unc);
 
 /// A value that could not be computed: the error at where (told once, not
 /// again in the later passes over a tabularx body), the console's message
