@@ -172,6 +172,7 @@ public:
         continue;
       }
       Nametable::Slot &slot = table.slots[static_cast<size_t>(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)))];
+      table.dropparts(slot);
       slot.value = s.value;
       slot.state = Nametable::set;
       if constexpr (S_carries<Num>) slot.unc = s.unc < 0 ? -1 : keepparts(table, s.unc);

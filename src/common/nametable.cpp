@@ -49,12 +49,14 @@ void Nametable::clear() {
   index.clear();
   uncertain.clear();
   inputs = 0;
+  keptparts = 0;
   bylength.clear();
   backwards.clear();
   ordered = 0;
 }
 
-void Nametable::save(std::vector<Saved> &to) const {
+void Nametable::save(std::vector<Saved> &to) {
+  keptparts = uncertain.size();
   to.clear();
   to.reserve(slots.size());
   for (const Slot &s : slots) to.push_back(Saved{s.value, s.state, s.unc});

@@ -40,6 +40,13 @@ struct Nametable {
   /// at stays as it was, and a slot put back by a tabularx pass has its parts.
   std::vector<std::vector<Upart>> uncertain;
   uint32_t inputs = 0; // the uncertain inputs made so far, each a number of its own
+  /// Gives up the parts of a slot's value before it gets another one, where
+  /// no tabularx save can put them back: a sum of measurements built up one
+  /// formula at a time would otherwise keep every partial sum's parts.
+  void dropparts(const Slot &s) {
+    if (s.unc >= 0 && static_cast<size_t>(s.unc) >= keptparts)
+      std::vector<Upart>().swap(uncertain[static_cast<size_t>(s.unc)]);
+  }
 
   /// The names in lower case, grouped by their length and each group in
   /// order, and the same names written backwards: for the search of a name
@@ -59,10 +66,11 @@ struct Nametable {
   int add(std::string_view name);
   void clear();
   /// What a tabularx pass restores: a slot made after the save is unset again.
-  void save(std::vector<Saved> &to) const;
+  void save(std::vector<Saved> &to);
   void restore(const std::vector<Saved> &from);
 
 private:
+  size_t keptparts = 0; // the parts that a save may put back: those made before it
   // Open addressing over the slots: every name of a formula is looked up
   // here, so the table is a plain array of slot numbers (-1 for none), a
   // power of two long and at most half full.
