@@ -1,6 +1,7 @@
 // The output file: a LaTeX include file whose macro \@qov@include picks
 // one value line by its number.
 #pragma once
+#include <string_view>
 
 /// Writes the value line for a value under a decimals code.
 void qovfileout(double v, int pointposition);
@@ -10,4 +11,5 @@ void qovfileempty();
 /// package shows it as failed.
 void qovfilefailed();
 void qovheader(const char *name, const char *date);
-void qovtrailer(const char *name);
+/// The end of the file, with the job name and the list of files read.
+void qovtrailer(const char *name, std::string_view job);

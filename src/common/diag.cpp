@@ -9,14 +9,6 @@ namespace {
 constexpr size_t S_shown = 160;     // longest piece of a source line shown
 constexpr long long S_maxtold = 100; // warnings told in full
 
-/// A source line as it may go to a terminal: no control characters but tabs.
-std::string S_printable(std::string_view s) {
-  std::string t(s);
-  for (char &c : t)
-    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
-  return t;
-}
-
 /// Says whether the message is to be written, and counts a warning.
 bool S_count(Level level) {
   if (level == Level::error) return true;
@@ -36,6 +28,13 @@ const char *S_word(Level level) { return level == Level::error ? "error: " : "wa
 
 } // namespace
 
+std::string printable(std::string_view text) {
+  std::string t(text);
+  for (char &c : t)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  return t;
+}
+
 // Warnings past the first hundred are counted only: nobody reads more, and
 // each costs a look into its file.
 bool warningskipped() {
@@ -48,10 +47,10 @@ bool warningskipped() {
 std::string quoted(std::string_view text) {
   std::string t = "'";
   if (text.size() > S_shown) {
-    t += S_printable(text.substr(0, S_shown));
+    t += printable(text.substr(0, S_shown));
     t += "...";
   } else {
-    t += S_printable(text);
+    t += printable(text);
   }
   return t + "'";
 }
@@ -85,7 +84,7 @@ bool S_placed(Level level, Reader &src, int64_t at, std::string_view msg) {
   }
   std::string line = src.linetext(from, S_shown);
   size_t col = static_cast<size_t>(at - from);
-  t += lead + S_printable(line) + '\n';
+  t += lead + printable(line) + '\n';
   std::string caret(lead.size(), ' ');
   for (size_t i = 0; i < col && i < line.size(); ++i) caret += line[i] == '\t' ? '\t' : ' ';
   t += caret + "^\n";

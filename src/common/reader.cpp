@@ -52,6 +52,8 @@ bool Reader::open(const std::string &path, size_t bufsize) {
   cap = bufsize;
   pos = len = 0;
   base = 0;
+  md5 = Md5{};
+  hashed = 0;
   knownstart = 0;
   knownline = 1;
   return true;
@@ -80,6 +82,12 @@ int Reader::refill() {
   }
   if (n == 0) return eofchar;
   len = static_cast<size_t>(n);
+  // Reading goes back only to offsets read before, so what is new starts at hashed.
+  const int64_t end = base + n;
+  if (end > hashed && hashed >= base) {
+    md5.update(buf + (hashed - base), static_cast<size_t>(end - hashed));
+    hashed = end;
+  }
   return buf[pos++];
 }
 

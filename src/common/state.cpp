@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 double qovout[nregisters];
 int64_t argcount;
@@ -23,6 +24,10 @@ Writer qovfile;
 Writer console;
 Writer diagout;
 std::vector<std::string> filenames;
+std::vector<Readfile> readfiles;
+namespace {
+std::unordered_map<std::string, size_t> S_readindex; // a name's place in readfiles
+} // namespace
 bool regset[nregisters];
 Filespot unread[nregisters];
 
@@ -38,11 +43,19 @@ void resetstate() {
   scanchain.clear();
   logid = qovid = Fileid{};
   filenames.clear();
+  readfiles.clear();
+  S_readindex.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};
   quietwarnings = warningsfail = false;
   warningcount = 0;
   here = Place{};
+}
+
+Readfile &readfile(const std::string &name) {
+  auto [it, isnew] = S_readindex.try_emplace(name, readfiles.size());
+  if (isnew) readfiles.push_back(Readfile{name, {}});
+  return readfiles[it->second];
 }
 
 void setsilent(bool on) {

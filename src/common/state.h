@@ -94,6 +94,19 @@ extern std::vector<std::string> filenames;
 extern bool regset[nregisters];
 extern Filespot unread[nregisters];
 
+/// A file the run read, with the MD5 of its bytes as the run read them:
+/// empty while it is being read, "none" for a chapter that \includeonly
+/// leaves out and that is not there. The output file lists them, so that
+/// the package can tell a file changed since.
+struct Readfile {
+  std::string name;
+  std::string md5;
+};
+extern std::vector<Readfile> readfiles;
+/// The entry of the file read by this name, made at its first reading: a
+/// file read twice is listed once.
+Readfile &readfile(const std::string &name);
+
 /// Options of the run: -q silences warnings, -W makes them fail the run.
 extern bool quietwarnings;
 extern bool warningsfail;

@@ -213,7 +213,8 @@ Fileid S_openwriter(Writer &w, const std::string &name, const char *what, const 
   console.puts("> calculated ");
   console.putint(argcount);
   console.puts(" expressions");
-  qovtrailer(nm.output.c_str());
+  readfile(nm.source).md5 = src.md5.hex();
+  qovtrailer(nm.output.c_str(), jobname(nm.output));
   console.puts(" output written to '" + nm.output + "'.\n");
   logfile.puts(" output written to '" + nm.output + "', ready.\n");
 
@@ -243,6 +244,7 @@ void zembumain(int argc, char **argv) {
 
   Reader src;
   const Names nm = S_names(argv[filearg], src);
+  readfile(nm.source); // the first in the list
   // One date text for both headers, taken when the run starts.
   char date[64] = "";
   std::time_t now = std::time(nullptr);

@@ -147,6 +147,9 @@ void S_follow(Included kind, const std::string &written) {
   // A left-out chapter whose file is not there is passed over, as LaTeX
   // passes it over with a warning.
   if (leftout && missing) {
+    // Listed all the same: the chapter appearing later changes the values.
+    Readfile &listed = readfile(name);
+    if (listed.md5.empty()) listed.md5 = "none";
     diagnose(Level::warning, cmd,
              "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
              "as LaTeX passes it over, and the registers it would set keep their values");
@@ -160,7 +163,10 @@ void S_follow(Included kind, const std::string &written) {
   S_open(f, name, other, what);
   console.puts("done.\n> calculating ");
   logfile.puts(name + ":\n");
+  readfile(name); // listed in the order the files are opened
   qovmain(f);
+  Readfile &listed = readfile(name);
+  if (listed.md5.empty()) listed.md5 = f.md5.hex();
   here = cmd;
   f.close();
   console.puts("done.\n");
