@@ -13,7 +13,6 @@ std::vector<std::string> verbatimnames;
 Nametable qovnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
-Fileid logid, qovid;
 Place here;
 bool quietwarnings;
 bool warningsfail;
@@ -41,7 +40,6 @@ void resetstate() {
   qovnames.clear();
   muscanstack.clear();
   scanchain.clear();
-  logid = qovid = Fileid{};
   filenames.clear();
   readfiles.clear();
   S_readindex.clear();

@@ -66,9 +66,6 @@ inline bool inrepeatpass() {
 /// The files being scanned, the main file first and the innermost last: a
 /// file met again in this chain includes itself.
 extern std::vector<Fileid> scanchain;
-/// The log and the output file, once open ({0, 0} before): a document that
-/// reads either would read back what the run writes, without end.
-extern Fileid logid, qovid;
 
 /// Where a message points: a byte of an open file (src and at), a byte of a
 /// file that is opened again by its name (file and at), a whole file (file,

@@ -75,13 +75,23 @@ void S_expression(Reader &src) {
 
 /// Ends the run at a file to be read that is the log or the output file,
 /// by its own name, through a link, or because that name is a link to it.
-[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name, const char *writer,
-                             const char *consoleword, const std::string &written) {
+/// A file that was there is left as it was: the run never replaces a file
+/// the document reads.
+[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name, Writer &w,
+                             const char *writer, const char *consoleword) {
+  if (w.replaced.known()) w.replace = false;
   std::string msg = quoted(name);
-  if (name == written) msg += std::string(" is the ") + writer + " this run writes";
-  else msg += std::string(" is the same file as the ") + writer + " " + quoted(written) + ", emptied when the run opened it";
+  if (name == w.name) msg += std::string(" is the ") + writer + " this run writes";
+  else msg += std::string(" is the same file as the ") + writer + " " + quoted(w.name);
   fatal(Status::file, cmd, msg + ": reading it would read back what the run writes",
         "\n> Error:   " + what + name + "' is the " + consoleword + " being written \n");
+}
+
+/// Ends the run where the file that name leads to, or the file of the
+/// identity id, is the log or the output file.
+void S_notown(const Place &cmd, const std::string &what, const std::string &name, const Fileid *id) {
+  if (id ? logfile.writes(*id) : logfile.writes(name)) S_readsown(cmd, what, name, logfile, "log", "logfile");
+  if (id ? qovfile.writes(*id) : qovfile.writes(name)) S_readsown(cmd, what, name, qovfile, "output file", "qovfile");
 }
 
 bool S_endstex(const std::string &s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0; }
@@ -116,6 +126,9 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
           quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
               std::to_string(includedepth) + " deep below the main file",
           "\n> Error:   " + what + name + "' nested more than " + std::to_string(includedepth) + " deep \n");
+  // Reading the log would log what is read, and read that again. The name
+  // is checked first: the file it stands for may not be there yet.
+  S_notown(cmd, what, name, nullptr);
   if (!f.open(name, includebufsize)) {
     std::string tried = quoted(name);
     if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
@@ -127,9 +140,7 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
     if (o.same(id))
       fatal(Status::file, cmd, quoted(name) + " includes itself, which would never end",
             "\n> Error:   " + what + name + "' includes itself \n");
-  // Reading the log would log what is read, and read that again.
-  if (logid.same(id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
-  if (qovid.same(id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
+  S_notown(cmd, what, name, &id);
 }
 
 /// Opens the file that an \include or \input named and scans it to its end.
