@@ -82,7 +82,7 @@ struct Reader {
   /// The line and column of the byte at offset at. Lines end at LF, CRLF
   /// or a lone CR, as TeX reads them. The file is read again for it, beside
   /// the reading position, which stays; messages are rare, so the scan
-  /// itself counts nothing.
+  /// itself counts nothing. Each search goes on from the place found last.
   bool locate(int64_t at, Spot &s);
   /// Up to max bytes of the line that starts at linestart, without its end.
   std::string linetext(int64_t linestart, size_t max);
@@ -184,8 +184,9 @@ private:
     return reinterpret_cast<const char *>(p);
 #endif
   }
-  int64_t knownstart = 0; // the start of a line whose number is known
+  int64_t knownat = 0; // the place found last, its line and the start of that line
   long knownline = 1;
+  int64_t knownstart = 0;
 };
 
 /// What a read error does: it is never taken for the end of the file, so the
