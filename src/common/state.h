@@ -48,7 +48,7 @@ extern Nametable qovnames;
 /// The saved state of one tabularx environment whose passes are under way.
 struct Muscan {
   double muscansave[nregisters];
-  std::vector<Nametable::Saved> namesave;
+  size_t namemark; // the names as they were at the begin: Nametable::save()
   int64_t muscancount;
   int64_t muscanpointer; // reader offset just after \begin{tabularx}
   int muscanint;         // passes finished: 0, 1 or 2

@@ -250,6 +250,9 @@ void qovmain(Reader &src) {
 
   // A tabularx environment begun in this file and not ended here can never
   // be read again.
-  while (!muscanstack.empty() && muscanstack.back().filedepth == depth) muscanstack.pop_back();
+  while (!muscanstack.empty() && muscanstack.back().filedepth == depth) {
+    qovnames.release();
+    muscanstack.pop_back();
+  }
   scanchain.pop_back();
 }
