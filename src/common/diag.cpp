@@ -58,7 +58,7 @@ std::string quoted(std::string_view text) {
 namespace {
 
 void S_head(Level level, std::string_view where, std::string_view msg) {
-  std::string t(where);
+  std::string t = printable(where);
   t += ": ";
   t += S_word(level);
   t += msg;
@@ -71,7 +71,7 @@ void S_head(Level level, std::string_view where, std::string_view msg) {
 bool S_placed(Level level, Reader &src, int64_t at, std::string_view msg) {
   Spot s;
   if (!src.locate(at, s)) return false;
-  std::string t = src.name + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
+  std::string t = printable(src.name) + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
   t += S_word(level);
   t += msg;
   t += '\n';

@@ -41,7 +41,7 @@ void S_checkkind(const std::string &name, const char *what, const char *consolew
   fatal(Status::file, Place{},
         std::string("cannot open ") + what + " " + quoted(name) + " for writing: it is " + kind +
             ", neither a regular file nor a character device",
-        std::string("\n> Error:   could not open ") + consoleword + " '" + name + "' \n");
+        std::string("\n> Error:   could not open ") + consoleword + " '" + printable(name) + "' \n");
 }
 
 /// Writes two blanks and text to the console, its words wrapped to lines of
@@ -177,20 +177,20 @@ Names S_names(const std::string &arg, Reader &src) {
   case Namestatus::otherext:
     console.puts("> texfilename does not end on '.tex' continueing ...\n");
     [[fallthrough]];
-  case Namestatus::okext: console.puts("> opening '" + nm.source + "' for reading .... "); break;
-  case Namestatus::ok: console.puts("> opening '" + nm.source + "' for reading ... "); break;
+  case Namestatus::okext: console.puts("> opening '" + printable(nm.source) + "' for reading .... "); break;
+  case Namestatus::ok: console.puts("> opening '" + printable(nm.source) + "' for reading ... "); break;
   }
   if (!src.open(nm.source))
     fatal(Status::file, Place{}, "cannot open " + quoted(nm.source) + ": " + reason(src.err),
-          "\n> Error:   could not open texfile '" + nm.source + "' \n");
+          "\n> Error:   could not open texfile '" + printable(nm.source) + "' \n");
   console.puts("done.\n");
   const Fileid doc = fileid(src.fd);
   if (doc.same(fileid(nm.log)))
     fatal(Status::file, Place{}, "the log " + quoted(nm.log) + " would overwrite the document itself",
-          "\n> Error:   logfile '" + nm.log + "' would overwrite the texfile \n");
+          "\n> Error:   logfile '" + printable(nm.log) + "' would overwrite the texfile \n");
   if (doc.same(fileid(nm.output)))
     fatal(Status::file, Place{}, "the output file " + quoted(nm.output) + " would overwrite the document itself",
-          "\n> Error:   qovfile '" + nm.output + "' would overwrite the texfile \n");
+          "\n> Error:   qovfile '" + printable(nm.output) + "' would overwrite the texfile \n");
   S_checkkind(nm.log, "the log", "logfile");
   S_checkkind(nm.output, "the output file", "qovfile");
   return nm;
@@ -199,10 +199,10 @@ Names S_names(const std::string &arg, Reader &src) {
 /// Opens the log or the output file for writing, with its console lines;
 /// what is the file in a message, word on the console.
 void S_openwriter(Writer &w, const std::string &name, const char *what, const char *word, const char *doing) {
-  console.puts("> opening '" + name + "' for " + doing + " .... ");
+  console.puts("> opening '" + printable(name) + "' for " + doing + " .... ");
   if (!w.open(name.c_str()))
     fatal(Status::file, Place{}, std::string("cannot open ") + what + " " + quoted(name) + " for writing: " + reason(w.err),
-          std::string("\n> Error:   could not open ") + word + " '" + name + "' \n");
+          std::string("\n> Error:   could not open ") + word + " '" + printable(name) + "' \n");
   w.onfail = writefailed;
 }
 
@@ -218,7 +218,7 @@ void S_openwriter(Writer &w, const std::string &name, const char *what, const ch
   console.puts(" expressions");
   readfile(nm.source).md5 = src.md5.hex();
   qovtrailer(nm.output.c_str(), jobname(nm.output));
-  console.puts(" output written to '" + nm.output + "'.\n");
+  console.puts(" output written to '" + printable(nm.output) + "'.\n");
   logfile.puts(" output written to '" + nm.output + "', ready.\n");
 
   bool ok = logfile.close();

@@ -27,7 +27,7 @@ namespace {
   Spot at;
   if (silent && here.src && here.src->locate(here.at, at)) {
     // A left-out chapter's expressions have no number: the place names it.
-    cons += " in left-out '" + here.src->name + "' line " + std::to_string(at.line);
+    cons += " in left-out '" + printable(here.src->name) + "' line " + std::to_string(at.line);
   } else {
     cons += " in expression " + std::to_string(argcount);
   }
@@ -84,7 +84,7 @@ void S_expression(Reader &src) {
   if (name == w.name) msg += std::string(" is the ") + writer + " this run writes";
   else msg += std::string(" is the same file as the ") + writer + " " + quoted(w.name);
   fatal(Status::file, cmd, msg + ": reading it would read back what the run writes",
-        "\n> Error:   " + what + name + "' is the " + consoleword + " being written \n");
+        "\n> Error:   " + what + printable(name) + "' is the " + consoleword + " being written \n");
 }
 
 /// Ends the run where the file that name leads to, or the file of the
@@ -125,7 +125,7 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
     fatal(Status::file, cmd,
           quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
               std::to_string(includedepth) + " deep below the main file",
-          "\n> Error:   " + what + name + "' nested more than " + std::to_string(includedepth) + " deep \n");
+          "\n> Error:   " + what + printable(name) + "' nested more than " + std::to_string(includedepth) + " deep \n");
   // Reading the log would log what is read, and read that again. The name
   // is checked first: the file it stands for may not be there yet.
   S_notown(cmd, what, name, nullptr);
@@ -133,13 +133,13 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
     std::string tried = quoted(name);
     if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
     fatal(Status::file, cmd, "cannot open " + tried + ": " + reason(f.err),
-          "\n> Error:   could not open " + what + name + "' \n");
+          "\n> Error:   could not open " + what + printable(name) + "' \n");
   }
   const Fileid id = fileid(f.fd);
   for (const Fileid &o : scanchain)
     if (o.same(id))
       fatal(Status::file, cmd, quoted(name) + " includes itself, which would never end",
-            "\n> Error:   " + what + name + "' includes itself \n");
+            "\n> Error:   " + what + printable(name) + "' includes itself \n");
   S_notown(cmd, what, name, &id);
 }
 
@@ -168,7 +168,7 @@ void S_follow(Included kind, const std::string &written) {
   }
   const bool wassilent = silent;
   if (leftout) setsilent(true);
-  console.puts("\n> opening " + what + name + "' for reading ... ");
+  console.puts("\n> opening " + what + printable(name) + "' for reading ... ");
   Reader f;
   f.kind = isinclude ? "includefile" : "inputfile";
   S_open(f, name, other, what);
