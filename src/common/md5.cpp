@@ -31,7 +31,9 @@ template <int i> inline void S_step(uint32_t (&w)[4], const uint32_t *m) {
     f = d ^ (b & (c ^ d));
     g = i;
   } else if constexpr (round == 1) {
-    f = c ^ (d & (b ^ c));
+    // (b & d) | (c & ~d), as a sum of its two disjoint halves: c & ~d does
+    // not wait for b.
+    f = (c & ~d) + (b & d);
     g = (5 * i + 1) % 16;
   } else if constexpr (round == 2) {
     f = b ^ c ^ d;
@@ -40,7 +42,8 @@ template <int i> inline void S_step(uint32_t (&w)[4], const uint32_t *m) {
     f = c ^ (b | ~d);
     g = (7 * i) % 16;
   }
-  a = b + std::rotl(a + f + S_k[i] + m[g], S_shift[round][i % 4]);
+  // What does not wait for b is added first.
+  a = b + std::rotl(a + S_k[i] + m[g] + f, S_shift[round][i % 4]);
 }
 
 template <int... i> inline void S_steps(uint32_t (&w)[4], const uint32_t *m, std::integer_sequence<int, i...>) {
