@@ -261,6 +261,20 @@ TEST_F(Replacing, NotReplacingLeavesTheFileAsItWas) {
   EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
 }
 
+// A file that cannot be put in its place (a folder stands there now) is a
+// failed write, told by close(), and what was written is removed.
+TEST_F(Replacing, AFailedRenameIsReportedAndLeavesNothing) {
+  Writer w;
+  ASSERT_TRUE(w.open(at("paper.qov").c_str()));
+  w.puts("new");
+  ASSERT_EQ(::mkdir(at("paper.qov").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(at("paper.qov/inside").c_str(), 0755), 0);
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.failed);
+  EXPECT_TRUE(w.err == EISDIR || w.err == ENOTEMPTY || w.err == EEXIST) << w.err;
+  EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
+}
+
 // What a writer writes is known by every name and link that leads to it,
 // and by the identity of the file it replaces, even before that file exists.
 TEST_F(Replacing, KnowsItsFileByNameLinkAndIdentity) {
