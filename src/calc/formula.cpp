@@ -150,9 +150,7 @@ public:
         if (bank.regset) bank.regset[s.reg] = true;
         continue;
       }
-      Nametable::Slot &slot = table.slots[static_cast<size_t>(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)))];
-      slot.value = s.value;
-      slot.state = Nametable::set;
+      table.assign(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)), s.value, Nametable::set);
     }
     if (!anyread) return;
     for (int reg = 0; reg < nregisters; ++reg) {

@@ -44,28 +44,41 @@ int Nametable::add(std::string_view name) {
   return i;
 }
 
+void Nametable::assign(int slot, double value, State state) {
+  Slot &s = slots[static_cast<size_t>(slot)];
+  if (saves > 0) undo.push_back(Undo{slot, s.value, s.state});
+  s.value = value;
+  s.state = state;
+}
+
 void Nametable::clear() {
   slots.clear();
   index.clear();
   bylength.clear();
   backwards.clear();
   ordered = 0;
+  undo.clear();
+  saves = 0;
 }
 
-void Nametable::save(std::vector<Saved> &to) const {
-  to.clear();
-  to.reserve(slots.size());
-  for (const Slot &s : slots) to.push_back(Saved{s.value, s.state});
+size_t Nametable::save() {
+  ++saves;
+  return undo.size();
 }
 
-void Nametable::restore(const std::vector<Saved> &from) {
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (i < from.size()) {
-      slots[i].value = from[i].value;
-      slots[i].state = from[i].state;
-    } else {
-      slots[i].value = 0;
-      slots[i].state = unset;
-    }
+// A slot made after the mark holds 0 and is unset until its first change,
+// which notes exactly that: undoing the changes unsets it again.
+void Nametable::restore(size_t mark) {
+  while (undo.size() > mark) {
+    const Undo &u = undo.back();
+    slots[static_cast<size_t>(u.slot)].value = u.value;
+    slots[static_cast<size_t>(u.slot)].state = u.state;
+    undo.pop_back();
   }
+}
+
+// The changes after an inner mark stay noted while an outer save may still
+// restore them.
+void Nametable::release() {
+  if (--saves == 0) undo.clear();
 }

@@ -18,10 +18,6 @@ struct Nametable {
     double value = 0;
     State state = unset;
   };
-  struct Saved {
-    double value;
-    State state;
-  };
 
   std::vector<Slot> slots; // in the order in which the names were first met
 
@@ -41,12 +37,27 @@ struct Nametable {
   int find(std::string_view name) const;
   /// The slot of a name, made (unset) where there is none yet.
   int add(std::string_view name);
+  /// Gives a slot a value and a state; the only way slots change.
+  void assign(int slot, double value, State state);
   void clear();
-  /// What a tabularx pass restores: a slot made after the save is unset again.
-  void save(std::vector<Saved> &to) const;
-  void restore(const std::vector<Saved> &from);
+
+  /// What a tabularx pass restores. save() returns a mark; restore(mark)
+  /// puts back every slot as it was at the mark, and a slot made after it
+  /// is unset again; release() ends the save made last. While a save is open,
+  /// every change notes what it changes, so that both cost what the body
+  /// of the table does, not the number of names there are.
+  size_t save();
+  void restore(size_t mark);
+  void release();
 
 private:
+  struct Undo {
+    int slot;
+    double value;
+    State state;
+  };
+  std::vector<Undo> undo; // the changes since the oldest open save, in order
+  int saves = 0;          // saves open
   // Open addressing over the slots: every name of a formula is looked up
   // here, so the table is a plain array of slot numbers (-1 for none), a
   // power of two long and at most half full.
