@@ -171,12 +171,9 @@ public:
         if (bank.regset) bank.regset[s.reg] = true;
         continue;
       }
-      Nametable::Slot &slot = table.slots[static_cast<size_t>(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)))];
-      table.dropparts(slot);
-      slot.value = s.value;
-      slot.state = Nametable::set;
-      if constexpr (S_carries<Num>) slot.unc = s.unc < 0 ? -1 : keepparts(table, s.unc);
-      else slot.unc = -1;
+      const int slot = s.slot >= 0 ? s.slot : table.add(word(s.at, s.n));
+      if constexpr (S_carries<Num>) table.assign(slot, s.value, Nametable::set, s.unc < 0 ? -1 : keepparts(table, s.unc));
+      else table.assign(slot, s.value, Nametable::set);
     }
     if constexpr (S_carries<Num>) table.inputs += newinputs;
     if (!anyread) return;

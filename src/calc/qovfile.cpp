@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "calc/numtext.h"
+#include "common/diag.h"
 #include "common/state.h"
 #include "common/version.h"
 
@@ -46,8 +48,20 @@ void qovheader(const char *name, const char *date) {
   qovfile.puts("\n%%\n\\def\\@qov@include#1{%\n\\ifcase#1%\n");
 }
 
-void qovtrailer(const char *name) {
-  qovfile.puts("\\fi}\n%%\n%%End of file '");
+// After the values, comment lines that TeX passes over: the job the file
+// was made for and every file read, with its MD5, for the package to check.
+void qovtrailer(const char *name, std::string_view job) {
+  qovfile.puts("\\fi}\n%%job ");
+  qovfile.puts(printable(job));
+  qovfile.put('\n');
+  for (const Readfile &f : readfiles) {
+    qovfile.puts("%%file ");
+    qovfile.puts(f.md5);
+    qovfile.put(' ');
+    qovfile.puts(printable(f.name));
+    qovfile.put('\n');
+  }
+  qovfile.puts("%%\n%%End of file '");
   qovfile.puts(name);
   qovfile.puts("'");
 }

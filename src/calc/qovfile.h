@@ -17,4 +17,5 @@ void qovfileempty();
 /// package shows it as failed.
 void qovfilefailed();
 void qovheader(const char *name, const char *date);
-void qovtrailer(const char *name);
+/// The end of the file, with the job name and the list of files read.
+void qovtrailer(const char *name, std::string_view job);

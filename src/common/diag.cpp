@@ -13,14 +13,6 @@ namespace {
 constexpr size_t S_shown = 160;     // longest piece of a source line shown
 constexpr long long S_maxtold = 100; // warnings, and errors, told in full
 
-/// A source line as it may go to a terminal: no control characters but tabs.
-std::string S_printable(std::string_view s) {
-  std::string t(s);
-  for (char &c : t)
-    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
-  return t;
-}
-
 /// Says whether the message is to be written, and counts it. Errors past
 /// the first hundred are counted only, as warnings are.
 bool S_count(Level level) {
@@ -55,6 +47,13 @@ std::string S_counted(long long n, const char *what, const char *untold) {
 
 } // namespace
 
+std::string printable(std::string_view text) {
+  std::string t(text);
+  for (char &c : t)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  return t;
+}
+
 // Warnings past the first hundred are counted only: nobody reads more, and
 // each costs a look into its file.
 bool warningskipped() {
@@ -67,10 +66,10 @@ bool warningskipped() {
 std::string quoted(std::string_view text) {
   std::string t = "'";
   if (text.size() > S_shown) {
-    t += S_printable(text.substr(0, S_shown));
+    t += printable(text.substr(0, S_shown));
     t += "...";
   } else {
-    t += S_printable(text);
+    t += printable(text);
   }
   return t + "'";
 }
@@ -78,7 +77,7 @@ std::string quoted(std::string_view text) {
 namespace {
 
 void S_head(Level level, std::string_view where, std::string_view msg) {
-  std::string t(where);
+  std::string t = printable(where);
   t += ": ";
   t += S_word(level);
   t += msg;
@@ -91,7 +90,7 @@ void S_head(Level level, std::string_view where, std::string_view msg) {
 bool S_placed(Level level, Reader &src, int64_t at, std::string_view msg) {
   Spot s;
   if (!src.locate(at, s)) return false;
-  std::string t = src.name + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
+  std::string t = printable(src.name) + ":" + std::to_string(s.line) + ":" + std::to_string(s.col) + ": ";
   t += S_word(level);
   t += msg;
   t += '\n';
@@ -104,7 +103,7 @@ bool S_placed(Level level, Reader &src, int64_t at, std::string_view msg) {
   }
   std::string line = src.linetext(from, S_shown);
   size_t col = static_cast<size_t>(at - from);
-  t += lead + S_printable(line) + '\n';
+  t += lead + printable(line) + '\n';
   std::string caret(lead.size(), ' ');
   for (size_t i = 0; i < col && i < line.size(); ++i) caret += line[i] == '\t' ? '\t' : ' ';
   t += caret + "^\n";

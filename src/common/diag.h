@@ -51,6 +51,11 @@ bool samestream(int a, int b);
 /// Why a file could not be opened or read, from an errno value or notregular.
 std::string reason(int err);
 
+/// A text as it may go to a terminal: control characters but tabs shown as
+/// '?', so that a file name cannot move the cursor, set a window title or
+/// break a line.
+std::string printable(std::string_view text);
+
 /// Quotes a text for a message: in single quotes, control characters shown
 /// as '?', and cut with "..." where it is long.
 std::string quoted(std::string_view text);

@@ -81,5 +81,5 @@ void outofmemory() {
 
 void readfailed(const Reader &src) {
   fatal(Status::file, Place{nullptr, -1, src.name}, "cannot read the file to its end: " + reason(src.err),
-        std::string("\n> Error:   could not read ") + src.kind + " '" + src.name + "' \n");
+        std::string("\n> Error:   could not read ") + src.kind + " '" + printable(src.name) + "' \n");
 }

@@ -15,3 +15,14 @@ struct Fileid {
 Fileid fileid(int fd);
 /// The identity of the file a name leads to, links followed.
 Fileid fileid(const std::string &name);
+
+/// A file by its folder and its name in that folder, which a name that is
+/// not there yet has too.
+struct Placeid {
+  Fileid folder;
+  std::string base;
+  bool same(const Placeid &o) const { return folder.same(o.folder) && base == o.base; }
+};
+/// The place a name leads to, symbolic links followed (a last link too
+/// that points nowhere yet).
+Placeid placeid(const std::string &name);

@@ -44,34 +44,46 @@ int Nametable::add(std::string_view name) {
   return i;
 }
 
+void Nametable::assign(int slot, double value, State state, int unc) {
+  Slot &s = slots[static_cast<size_t>(slot)];
+  if (saves > 0) undo.push_back(Undo{slot, s.value, s.state, s.unc});
+  else if (s.unc >= 0) std::vector<Upart>().swap(uncertain[static_cast<size_t>(s.unc)]); // no other slot has them
+  s.value = value;
+  s.state = state;
+  s.unc = unc;
+}
+
 void Nametable::clear() {
   slots.clear();
   index.clear();
   uncertain.clear();
   inputs = 0;
-  keptparts = 0;
   bylength.clear();
   backwards.clear();
   ordered = 0;
+  undo.clear();
+  saves = 0;
 }
 
-void Nametable::save(std::vector<Saved> &to) {
-  keptparts = uncertain.size();
-  to.clear();
-  to.reserve(slots.size());
-  for (const Slot &s : slots) to.push_back(Saved{s.value, s.state, s.unc});
+size_t Nametable::save() {
+  ++saves;
+  return undo.size();
 }
 
-void Nametable::restore(const std::vector<Saved> &from) {
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (i < from.size()) {
-      slots[i].value = from[i].value;
-      slots[i].state = from[i].state;
-      slots[i].unc = from[i].unc;
-    } else {
-      slots[i].value = 0;
-      slots[i].state = unset;
-      slots[i].unc = -1;
-    }
+// A slot made after the mark holds 0 and is unset until its first change,
+// which notes exactly that: undoing the changes unsets it again.
+void Nametable::restore(size_t mark) {
+  while (undo.size() > mark) {
+    const Undo &u = undo.back();
+    slots[static_cast<size_t>(u.slot)].value = u.value;
+    slots[static_cast<size_t>(u.slot)].state = u.state;
+    slots[static_cast<size_t>(u.slot)].unc = u.unc;
+    undo.pop_back();
   }
+}
+
+// The changes after an inner mark stay noted while an outer save may still
+// restore them.
+void Nametable::release() {
+  if (--saves == 0) undo.clear();
 }

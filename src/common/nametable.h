@@ -28,25 +28,13 @@ struct Nametable {
     State state = unset;
     int unc = -1; // the uncertain parts of the value, in uncertain; -1: a plain number
   };
-  struct Saved {
-    double value;
-    State state;
-    int unc;
-  };
 
   std::vector<Slot> slots; // in the order in which the names were first met
   /// The parts of every value with an uncertainty that a name was given, in
-  /// order, each by input. Only ever appended to, so that what a slot points
-  /// at stays as it was, and a slot put back by a tabularx pass has its parts.
+  /// order, each by input. A slot points at its value's parts, so that a
+  /// tabularx pass that puts a slot back puts its parts back with it.
   std::vector<std::vector<Upart>> uncertain;
   uint32_t inputs = 0; // the uncertain inputs made so far, each a number of its own
-  /// Gives up the parts of a slot's value before it gets another one, where
-  /// no tabularx save can put them back: a sum of measurements built up one
-  /// formula at a time would otherwise keep every partial sum's parts.
-  void dropparts(const Slot &s) {
-    if (s.unc >= 0 && static_cast<size_t>(s.unc) >= keptparts)
-      std::vector<Upart>().swap(uncertain[static_cast<size_t>(s.unc)]);
-  }
 
   /// The names in lower case, grouped by their length and each group in
   /// order, and the same names written backwards: for the search of a name
@@ -64,13 +52,31 @@ struct Nametable {
   int find(std::string_view name) const;
   /// The slot of a name, made (unset) where there is none yet.
   int add(std::string_view name);
+  /// Gives a slot a value, a state and the parts of its uncertainty (unc,
+  /// -1 for none); the only way slots change. The parts of the value it had
+  /// are given up where no tabularx save can put them back: a sum of
+  /// measurements built up one formula at a time would keep them all.
+  void assign(int slot, double value, State state, int unc = -1);
   void clear();
-  /// What a tabularx pass restores: a slot made after the save is unset again.
-  void save(std::vector<Saved> &to);
-  void restore(const std::vector<Saved> &from);
+
+  /// What a tabularx pass restores. save() returns a mark; restore(mark)
+  /// puts back every slot as it was at the mark, and a slot made after it
+  /// is unset again; release() ends the save made last. While a save is open,
+  /// every change notes what it changes, so that both cost what the body
+  /// of the table does, not the number of names there are.
+  size_t save();
+  void restore(size_t mark);
+  void release();
 
 private:
-  size_t keptparts = 0; // the parts that a save may put back: those made before it
+  struct Undo {
+    int slot;
+    double value;
+    State state;
+    int unc;
+  };
+  std::vector<Undo> undo; // the changes since the oldest open save, in order
+  int saves = 0;          // saves open
   // Open addressing over the slots: every name of a formula is looked up
   // here, so the table is a plain array of slot numbers (-1 for none), a
   // power of two long and at most half full.

@@ -52,7 +52,9 @@ bool Reader::open(const std::string &path, size_t bufsize) {
   cap = bufsize;
   pos = len = 0;
   base = 0;
-  knownstart = 0;
+  md5 = Md5{};
+  hashed = 0;
+  knownat = knownstart = 0;
   knownline = 1;
   return true;
 }
@@ -80,6 +82,12 @@ int Reader::refill() {
   }
   if (n == 0) return eofchar;
   len = static_cast<size_t>(n);
+  // Reading goes back only to offsets read before, so what is new starts at hashed.
+  const int64_t end = base + n;
+  if (end > hashed && hashed >= base) {
+    md5.update(buf + (hashed - base), static_cast<size_t>(end - hashed));
+    hashed = end;
+  }
   return buf[pos++];
 }
 
@@ -173,46 +181,85 @@ Reader::Arg Reader::argument(std::string &out, size_t limit, int close) {
   return got;
 }
 
+namespace {
+
+constexpr size_t S_block = 8192; // bytes read at a time to find lines
+
+/// Reads [off, off + n) of the file; the count read, or -1.
+ssize_t S_pread(int fd, unsigned char *b, size_t n, int64_t off) {
+  ssize_t got;
+  do got = ::pread(fd, b, n, off);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+/// The byte at off, or eofchar past the end of the file (or on a read error).
+int S_byteat(int fd, int64_t off) {
+  unsigned char c;
+  return S_pread(fd, &c, 1, off) == 1 ? c : eofchar;
+}
+
+/// Whether the byte c, followed by next, ends a line: LF, and a CR that no
+/// LF follows.
+bool S_ends(int c, int next) { return c == '\n' || (c == '\r' && next != '\n'); }
+
+/// Counts the line ends in [from, to) into lines, and sets start just after
+/// the last one; false where the file ends before to.
+bool S_count(int fd, int64_t from, int64_t to, long &lines, int64_t &start) {
+  unsigned char b[S_block + 1];
+  for (int64_t off = from; off < to;) {
+    size_t want = to - off < static_cast<int64_t>(S_block) ? static_cast<size_t>(to - off) : S_block;
+    // One byte more, which decides about a CR at the end of the piece.
+    ssize_t n = S_pread(fd, b, want + 1, off);
+    if (n < static_cast<ssize_t>(want)) return false;
+    for (size_t i = 0; i < want; ++i)
+      if (S_ends(b[i], static_cast<ssize_t>(i + 1) < n ? b[i + 1] : eofchar)) {
+        ++lines;
+        start = off + static_cast<int64_t>(i) + 1;
+      }
+    off += static_cast<int64_t>(want);
+  }
+  return true;
+}
+
+/// The start of the line that holds the byte at at, looked for backward.
+int64_t S_linestart(int fd, int64_t at) {
+  unsigned char b[S_block];
+  int after = S_byteat(fd, at); // the byte after the piece being searched
+  for (int64_t hi = at; hi > 0;) {
+    int64_t lo = hi > static_cast<int64_t>(S_block) ? hi - static_cast<int64_t>(S_block) : 0;
+    if (S_pread(fd, b, static_cast<size_t>(hi - lo), lo) != hi - lo) return lo;
+    for (int64_t i = hi - lo - 1; i >= 0; --i) {
+      if (S_ends(b[i], after)) return lo + i + 1;
+      after = b[i];
+    }
+    hi = lo;
+  }
+  return 0;
+}
+
+} // namespace
+
+// Places are told mostly in the order of the file, but not only: a warning
+// can name an earlier place. Either way the search goes on from the place
+// told last, so that it costs the distance between the two, never a
+// rescan from the start of the file or of a long line.
 bool Reader::locate(int64_t at, Spot &s) {
   if (fd < 0 || at < 0) return false;
-  if (at < knownstart) {
-    knownstart = 0;
-    knownline = 1;
-  }
-  // From a known line start to at, count the line ends: LF, and a CR that
-  // no LF follows.
-  int64_t off = knownstart, start = knownstart;
   long line = knownline;
-  bool cr = false;
-  char b[8192];
-  while (off < at) {
-    size_t want = at - off < static_cast<int64_t>(sizeof b) ? static_cast<size_t>(at - off) : sizeof b;
-    ssize_t n = ::pread(fd, b, want, off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    for (ssize_t i = 0; i < n; ++i) {
-      char c = b[i];
-      if (cr && c != '\n') {
-        ++line;
-        start = off + i;
-      }
-      cr = c == '\r';
-      if (c == '\n') {
-        ++line;
-        start = off + i + 1;
-      }
-    }
-    off += n;
+  int64_t start = knownstart;
+  if (at >= knownat) {
+    if (!S_count(fd, knownat, at, line, start)) return false;
+  } else if (at < knownstart) {
+    long back = 0;
+    int64_t unused;
+    if (!S_count(fd, at, knownstart, back, unused)) return false;
+    line -= back;
+    start = S_linestart(fd, at);
   }
-  if (cr) { // the byte at at decides whether the CR ended a line
-    char c = 0;
-    if (::pread(fd, &c, 1, at) != 1 || c != '\n') {
-      ++line;
-      start = at;
-    }
-  }
-  knownstart = start;
+  knownat = at;
   knownline = line;
+  knownstart = start;
   s.line = line;
   s.col = static_cast<long>(at - start) + 1;
   s.linestart = start;

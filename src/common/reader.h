@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "common/md5.h"
 #if defined(__SSE2__) && !defined(ZEMBU_PLAIN_READER)
 #define ZEMBU_SSE2 1
 #include <emmintrin.h>
@@ -36,6 +38,11 @@ struct Reader {
   size_t cap = 0;      // bytes buf holds, besides its slack
   int64_t base = 0;    // file offset of buf[0]
   unsigned loads = 0;  // buffers read so far: the scanner flushes progress marks by them
+  /// The MD5 of the bytes read so far, each byte once: a tabularx body
+  /// read again is not hashed again, so at the end of the file it is the
+  /// MD5 of the file as it was read.
+  Md5 md5;
+  int64_t hashed = 0; // the bytes before this offset are in md5
 
   /// Opens a file for reading; false when it cannot be opened or is no
   /// regular file, with the reason in err (an errno value).
@@ -75,7 +82,7 @@ struct Reader {
   /// The line and column of the byte at offset at. Lines end at LF, CRLF
   /// or a lone CR, as TeX reads them. The file is read again for it, beside
   /// the reading position, which stays; messages are rare, so the scan
-  /// itself counts nothing.
+  /// itself counts nothing. Each search goes on from the place found last.
   bool locate(int64_t at, Spot &s);
   /// Up to max bytes of the line that starts at linestart, without its end.
   std::string linetext(int64_t linestart, size_t max);
@@ -195,8 +202,9 @@ private:
     return reinterpret_cast<const char *>(p);
 #endif
   }
-  int64_t knownstart = 0; // the start of a line whose number is known
+  int64_t knownat = 0; // the place found last, its line and the start of that line
   long knownline = 1;
+  int64_t knownstart = 0;
 };
 
 /// What a read error does: it is never taken for the end of the file, so the

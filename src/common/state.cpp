@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 double qovout[nregisters];
 int64_t argcount;
@@ -12,7 +13,6 @@ std::vector<std::string> verbatimnames;
 Nametable qovnames;
 std::vector<Muscan> muscanstack;
 std::vector<Fileid> scanchain;
-Fileid logid, qovid;
 Place here;
 bool quietwarnings;
 bool warningsfail;
@@ -24,6 +24,10 @@ Writer qovfile;
 Writer console;
 Writer diagout;
 std::vector<std::string> filenames;
+std::vector<Readfile> readfiles;
+namespace {
+std::unordered_map<std::string, size_t> S_readindex; // a name's place in readfiles
+} // namespace
 bool regset[nregisters];
 Filespot unread[nregisters];
 
@@ -37,13 +41,20 @@ void resetstate() {
   qovnames.clear();
   muscanstack.clear();
   scanchain.clear();
-  logid = qovid = Fileid{};
   filenames.clear();
+  readfiles.clear();
+  S_readindex.clear();
   std::memset(regset, 0, sizeof regset);
   for (Filespot &f : unread) f = Filespot{};
   quietwarnings = warningsfail = false;
   warningcount = errorcount = 0;
   here = Place{};
+}
+
+Readfile &readfile(const std::string &name) {
+  auto [it, isnew] = S_readindex.try_emplace(name, readfiles.size());
+  if (isnew) readfiles.push_back(Readfile{name, {}});
+  return readfiles[it->second];
 }
 
 void setsilent(bool on) {

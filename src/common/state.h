@@ -50,7 +50,7 @@ extern Nametable qovnames;
 /// The saved state of one tabularx environment whose passes are under way.
 struct Muscan {
   double muscansave[nregisters];
-  std::vector<Nametable::Saved> namesave;
+  size_t namemark; // the names as they were at the begin: Nametable::save()
   int64_t muscancount;
   int64_t muscanpointer; // reader offset just after \begin{tabularx}
   int muscanint;         // passes finished: 0, 1 or 2
@@ -68,9 +68,6 @@ inline bool inrepeatpass() {
 /// The files being scanned, the main file first and the innermost last: a
 /// file met again in this chain includes itself.
 extern std::vector<Fileid> scanchain;
-/// The log and the output file, once open ({0, 0} before): a document that
-/// reads either would read back what the run writes, without end.
-extern Fileid logid, qovid;
 
 /// Where a message points: a byte of an open file (src and at), a byte of a
 /// file that is opened again by its name (file and at), a whole file (file,
@@ -95,6 +92,19 @@ extern std::vector<std::string> filenames;
 /// as no expression has read it since.
 extern bool regset[nregisters];
 extern Filespot unread[nregisters];
+
+/// A file the run read, with the MD5 of its bytes as the run read them:
+/// empty while it is being read, "none" for a chapter that \includeonly
+/// leaves out and that is not there. The output file lists them, so that
+/// the package can tell a file changed since.
+struct Readfile {
+  std::string name;
+  std::string md5;
+};
+extern std::vector<Readfile> readfiles;
+/// The entry of the file read by this name, made at its first reading: a
+/// file read twice is listed once.
+Readfile &readfile(const std::string &name);
 
 /// Options of the run: -q silences warnings, -W makes them fail the run.
 extern bool quietwarnings;

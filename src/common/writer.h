@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileid.h"
+
 constexpr size_t writebufsize = 128 * 1024;
 constexpr int notwritable = -2; // the reason a file was refused, beside the errno values
 
@@ -28,18 +30,35 @@ struct Writer {
   bool muted = false;   // writes are dropped (see setsilent)
   unsigned long long passed = 0; // bytes passed on to the file so far
   char lastpassed = '\n';        // the last of them: a line end where none was
+  /// A regular file is written to a temporary file tmpname, renamed onto
+  /// target (the file name leads to) by close(); a character device is
+  /// written in place, and these are empty.
+  std::string target, tmpname;
+  int tmpslot = -1;
+  /// False: close() removes the temporary file and leaves the file it
+  /// stands for as it was.
+  bool replace = true;
+  /// The file the writer replaces, as it was when opened ({0, 0} where it
+  /// was not there), and its place, which a name that is not there yet has too.
+  Fileid replaced;
+  Placeid place;
   /// Called once, at the first failed write, with the buffer consistent again;
   /// the run ends there rather than computing on into a file that loses it all.
   void (*onfail)() = nullptr;
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-  /// Creates or empties the file; false, with the reason in err, when it
-  /// cannot be opened or is neither a regular file nor a character device
-  /// (err is then notwritable).
+  /// Opens the file for writing; until close() it keeps what it held.
+  /// False, with the reason in err, when it cannot be written, or is neither
+  /// a regular file nor a character device (err is then notwritable).
   bool open(const char *name);
+  /// Whether the file of this identity, or the file that a name leads to,
+  /// is the one the writer writes or replaces.
+  bool writes(const Fileid &id) const;
+  bool writes(const std::string &othername) const;
   /// Writes to an already open descriptor (the console).
   void attach(int f);
-  /// Flushes and closes; false when any write has failed.
+  /// Flushes and closes, and puts the file in its place; false when any
+  /// write has failed, or the file could not be put in its place.
   bool close();
   ~Writer();
 

@@ -17,3 +17,9 @@ Namestatus derivenames(const std::string &arg, Names &out) {
   out.output = arg + ".qov";
   return Namestatus::ok;
 }
+
+std::string jobname(const std::string &output) {
+  size_t slash = output.rfind('/');
+  std::string base = slash == std::string::npos ? output : output.substr(slash + 1);
+  return base.substr(0, base.size() - 4);
+}

@@ -16,3 +16,7 @@ struct Names {
 
 /// A name carries an extension when exactly three characters follow a dot.
 Namestatus derivenames(const std::string &arg, Names &out);
+
+/// The job name that LaTeX gives a document whose output file this is: its
+/// name without folder and extension (paper for sub/paper.qov).
+std::string jobname(const std::string &output);

@@ -17,6 +17,7 @@
 #include "common/diag.h"
 #include "common/errexit.h"
 #include "common/reader.h"
+#include "common/replace.h"
 #include "common/state.h"
 #include "common/version.h"
 #include "driver/names.h"
@@ -40,7 +41,7 @@ void S_checkkind(const std::string &name, const char *what, const char *consolew
   fatal(Status::file, Place{},
         std::string("cannot open ") + what + " " + quoted(name) + " for writing: it is " + kind +
             ", neither a regular file nor a character device",
-        std::string("\n> Error:   could not open ") + consoleword + " '" + name + "' \n");
+        std::string("\n> Error:   could not open ") + consoleword + " '" + printable(name) + "' \n");
 }
 
 /// Writes two blanks and text to the console, its words wrapped to lines of
@@ -149,6 +150,9 @@ void S_setup() {
   // told like any failed write, instead of a silent kill that loses all
   // that the output file holds in its buffer.
   std::signal(SIGXFSZ, SIG_IGN);
+  // An interrupted run removes the files it was writing: the log and the
+  // output file stay as they were.
+  removetempsonsignal();
   std::set_new_handler(outofmemory);
   onnomemory = outofmemory;
   onreaderror = readfailed;
@@ -174,34 +178,33 @@ Names S_names(const std::string &arg, Reader &src) {
   case Namestatus::otherext:
     console.puts("> texfilename does not end on '.tex' continueing ...\n");
     [[fallthrough]];
-  case Namestatus::okext: console.puts("> opening '" + nm.source + "' for reading .... "); break;
-  case Namestatus::ok: console.puts("> opening '" + nm.source + "' for reading ... "); break;
+  case Namestatus::okext: console.puts("> opening '" + printable(nm.source) + "' for reading .... "); break;
+  case Namestatus::ok: console.puts("> opening '" + printable(nm.source) + "' for reading ... "); break;
   }
   if (!src.open(nm.source))
     fatal(Status::file, Place{}, "cannot open " + quoted(nm.source) + ": " + reason(src.err),
-          "\n> Error:   could not open texfile '" + nm.source + "' \n");
+          "\n> Error:   could not open texfile '" + printable(nm.source) + "' \n");
   console.puts("done.\n");
   const Fileid doc = fileid(src.fd);
   if (doc.same(fileid(nm.log)))
     fatal(Status::file, Place{}, "the log " + quoted(nm.log) + " would overwrite the document itself",
-          "\n> Error:   logfile '" + nm.log + "' would overwrite the texfile \n");
+          "\n> Error:   logfile '" + printable(nm.log) + "' would overwrite the texfile \n");
   if (doc.same(fileid(nm.output)))
     fatal(Status::file, Place{}, "the output file " + quoted(nm.output) + " would overwrite the document itself",
-          "\n> Error:   qovfile '" + nm.output + "' would overwrite the texfile \n");
+          "\n> Error:   qovfile '" + printable(nm.output) + "' would overwrite the texfile \n");
   S_checkkind(nm.log, "the log", "logfile");
   S_checkkind(nm.output, "the output file", "qovfile");
   return nm;
 }
 
 /// Opens the log or the output file for writing, with its console lines;
-/// what is the file in a message, word on the console. Returns its identity.
-Fileid S_openwriter(Writer &w, const std::string &name, const char *what, const char *word, const char *doing) {
-  console.puts("> opening '" + name + "' for " + doing + " .... ");
+/// what is the file in a message, word on the console.
+void S_openwriter(Writer &w, const std::string &name, const char *what, const char *word, const char *doing) {
+  console.puts("> opening '" + printable(name) + "' for " + doing + " .... ");
   if (!w.open(name.c_str()))
     fatal(Status::file, Place{}, std::string("cannot open ") + what + " " + quoted(name) + " for writing: " + reason(w.err),
-          std::string("\n> Error:   could not open ") + word + " '" + name + "' \n");
+          std::string("\n> Error:   could not open ") + word + " '" + printable(name) + "' \n");
   w.onfail = writefailed;
-  return fileid(w.fd);
 }
 
 /// The closing lines, the files closed, and the status of a run that read
@@ -214,8 +217,9 @@ Fileid S_openwriter(Writer &w, const std::string &name, const char *what, const 
   console.puts("> calculated ");
   console.putint(argcount);
   console.puts(" expressions");
-  qovtrailer(nm.output.c_str());
-  console.puts(" output written to '" + nm.output + "'.\n");
+  readfile(nm.source).md5 = src.md5.hex();
+  qovtrailer(nm.output.c_str(), jobname(nm.output));
+  console.puts(" output written to '" + printable(nm.output) + "'.\n");
   logfile.puts(" output written to '" + nm.output + "', ready.\n");
 
   bool ok = logfile.close();
@@ -244,16 +248,17 @@ void zembumain(int argc, char **argv) {
 
   Reader src;
   const Names nm = S_names(argv[filearg], src);
+  readfile(nm.source); // the first in the list
   // One date text for both headers, taken when the run starts.
   char date[64] = "";
   std::time_t now = std::time(nullptr);
   struct tm tmnow;
   if (localtime_r(&now, &tmnow)) std::strftime(date, sizeof date, "%Y/%m/%d  %H:%M:%S", &tmnow);
 
-  logid = S_openwriter(logfile, nm.log, "the log", "logfile", "noting");
+  S_openwriter(logfile, nm.log, "the log", "logfile", "noting");
   logfile.puts("log-file '" + nm.log + "'\ngenerated by zembu V" + zembuversion + " -- " + date + "\n\n");
   console.puts("done.\n");
-  qovid = S_openwriter(qovfile, nm.output, "the output file", "qovfile", "output");
+  S_openwriter(qovfile, nm.output, "the output file", "qovfile", "output");
   qovheader(nm.output.c_str(), date);
   console.puts("done.\n");
 

@@ -16,8 +16,10 @@ namespace {
 /// a failed value.
 void S_failed(std::string_view text, const Note &err, int64_t textat) {
   // A later formula that reads these names is told why they hold nothing.
-  for (std::string_view name : formulatargets(text))
-    qovnames.slots[static_cast<size_t>(qovnames.add(name))].state = Nametable::failed;
+  for (std::string_view name : formulatargets(text)) {
+    const int slot = qovnames.add(name);
+    qovnames.assign(slot, qovnames.slots[static_cast<size_t>(slot)].value, Nametable::failed);
+  }
   logline(argcount - 1, text, "", NAN, "f!");
   failedvalue(noteplace(err, textat), err.msg);
 }

@@ -25,7 +25,7 @@ void multiscan(Step step, std::string_view name, Reader &src) {
     }
     Muscan &m = muscanstack.emplace_back();
     std::memcpy(m.muscansave, qovout, sizeof qovout);
-    qovnames.save(m.namesave);
+    m.namemark = qovnames.save();
     m.muscancount = argcount;
     m.muscanpointer = src.tell();
     m.muscanint = 0;
@@ -38,11 +38,12 @@ void multiscan(Step step, std::string_view name, Reader &src) {
   if (muscanstack.empty() || muscanstack.back().filedepth != depth) return;
   Muscan &m = muscanstack.back();
   if (++m.muscanint == 3) {
+    qovnames.release();
     muscanstack.pop_back();
     return;
   }
   std::memcpy(qovout, m.muscansave, sizeof qovout);
-  qovnames.restore(m.namesave);
+  qovnames.restore(m.namemark);
   argcount = m.muscancount;
   if (!src.seek(m.muscanpointer)) {
     const char *msg = "\n> Error:   could not read a tabularx body again \n";

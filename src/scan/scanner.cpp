@@ -28,7 +28,7 @@ namespace {
   Spot at;
   if (silent && here.src && here.src->locate(here.at, at)) {
     // A left-out chapter's expressions have no number: the place names it.
-    cons += " in left-out '" + here.src->name + "' line " + std::to_string(at.line);
+    cons += " in left-out '" + printable(here.src->name) + "' line " + std::to_string(at.line);
   } else {
     cons += " in expression " + std::to_string(argcount);
   }
@@ -80,13 +80,23 @@ void S_expression(Reader &src) {
 
 /// Ends the run at a file to be read that is the log or the output file,
 /// by its own name, through a link, or because that name is a link to it.
-[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name, const char *writer,
-                             const char *consoleword, const std::string &written) {
+/// A file that was there is left as it was: the run never replaces a file
+/// the document reads.
+[[noreturn]] void S_readsown(const Place &cmd, const std::string &what, const std::string &name, Writer &w,
+                             const char *writer, const char *consoleword) {
+  if (w.replaced.known()) w.replace = false;
   std::string msg = quoted(name);
-  if (name == written) msg += std::string(" is the ") + writer + " this run writes";
-  else msg += std::string(" is the same file as the ") + writer + " " + quoted(written) + ", emptied when the run opened it";
+  if (name == w.name) msg += std::string(" is the ") + writer + " this run writes";
+  else msg += std::string(" is the same file as the ") + writer + " " + quoted(w.name);
   fatal(Status::file, cmd, msg + ": reading it would read back what the run writes",
-        "\n> Error:   " + what + name + "' is the " + consoleword + " being written \n");
+        "\n> Error:   " + what + printable(name) + "' is the " + consoleword + " being written \n");
+}
+
+/// Ends the run where the file that name leads to, or the file of the
+/// identity id, is the log or the output file.
+void S_notown(const Place &cmd, const std::string &what, const std::string &name, const Fileid *id) {
+  if (id ? logfile.writes(*id) : logfile.writes(name)) S_readsown(cmd, what, name, logfile, "log", "logfile");
+  if (id ? qovfile.writes(*id) : qovfile.writes(name)) S_readsown(cmd, what, name, qovfile, "output file", "qovfile");
 }
 
 bool S_endstex(const std::string &s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".tex") == 0; }
@@ -120,21 +130,22 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
     fatal(Status::file, cmd,
           quoted(name) + " would be nested " + std::to_string(depth) + " deep; files nest at most " +
               std::to_string(includedepth) + " deep below the main file",
-          "\n> Error:   " + what + name + "' nested more than " + std::to_string(includedepth) + " deep \n");
+          "\n> Error:   " + what + printable(name) + "' nested more than " + std::to_string(includedepth) + " deep \n");
+  // Reading the log would log what is read, and read that again. The name
+  // is checked first: the file it stands for may not be there yet.
+  S_notown(cmd, what, name, nullptr);
   if (!f.open(name, includebufsize)) {
     std::string tried = quoted(name);
     if (f.err == ENOENT && !other.empty() && other != name) tried += " or " + quoted(other);
     fatal(Status::file, cmd, "cannot open " + tried + ": " + reason(f.err),
-          "\n> Error:   could not open " + what + name + "' \n");
+          "\n> Error:   could not open " + what + printable(name) + "' \n");
   }
   const Fileid id = fileid(f.fd);
   for (const Fileid &o : scanchain)
     if (o.same(id))
       fatal(Status::file, cmd, quoted(name) + " includes itself, which would never end",
-            "\n> Error:   " + what + name + "' includes itself \n");
-  // Reading the log would log what is read, and read that again.
-  if (logid.same(id)) S_readsown(cmd, what, name, "log", "logfile", logfile.name);
-  if (qovid.same(id)) S_readsown(cmd, what, name, "output file", "qovfile", qovfile.name);
+            "\n> Error:   " + what + printable(name) + "' includes itself \n");
+  S_notown(cmd, what, name, &id);
 }
 
 /// Opens the file that an \include or \input named and scans it to its end.
@@ -152,6 +163,9 @@ void S_follow(Included kind, const std::string &written) {
   // A left-out chapter whose file is not there is passed over, as LaTeX
   // passes it over with a warning.
   if (leftout && missing) {
+    // Listed all the same: the chapter appearing later changes the values.
+    Readfile &listed = readfile(name);
+    if (listed.md5.empty()) listed.md5 = "none";
     diagnose(Level::warning, cmd,
              "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
              "as LaTeX passes it over, and the registers it would set keep their values");
@@ -159,13 +173,16 @@ void S_follow(Included kind, const std::string &written) {
   }
   const bool wassilent = silent;
   if (leftout) setsilent(true);
-  console.puts("\n> opening " + what + name + "' for reading ... ");
+  console.puts("\n> opening " + what + printable(name) + "' for reading ... ");
   Reader f;
   f.kind = isinclude ? "includefile" : "inputfile";
   S_open(f, name, other, what);
   console.puts("done.\n> calculating ");
   logfile.puts(name + ":\n");
+  readfile(name); // listed in the order the files are opened
   qovmain(f);
+  Readfile &listed = readfile(name);
+  if (listed.md5.empty()) listed.md5 = f.md5.hex();
   here = cmd;
   f.close();
   console.puts("done.\n");
@@ -281,7 +298,10 @@ void qovmain(Reader &src) {
 
   // A tabularx environment begun in this file and not ended here can never
   // be read again.
-  while (!muscanstack.empty() && muscanstack.back().filedepth == depth) muscanstack.pop_back();
+  while (!muscanstack.empty() && muscanstack.back().filedepth == depth) {
+    qovnames.release();
+    muscanstack.pop_back();
+  }
   scanchain.pop_back();
   region = outside;
 }

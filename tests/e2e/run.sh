@@ -20,6 +20,9 @@
 #   maxrss   optional: the most resident memory the run may take, in KiB, as
 #            /usr/bin/time measures it; not measured where ZEMBU_SANITIZED is set,
 #            since the sanitizers' own memory would count.
+#   maxtime  optional: the most seconds the run may take (wall clock, as /usr/bin/time
+#            measures it), for a case whose cost must not grow with the square of its
+#            size; not measured where ZEMBU_SANITIZED is set either.
 #   check    optional executable: runs after the run in the folder of what the run
 #            left (stdout, status and the files it made, dates replaced), with the
 #            run folder as its argument and the program in $ZEMBU. It checks what
@@ -63,8 +66,8 @@ if [ -f "$case/args" ]; then mapfile -t args < "$case/args"; fi
 limits=()
 if [ -f "$case/limits" ]; then mapfile -t limits < <(grep -v '^#' "$case/limits"); fi
 timed=()
-if [ -f "$case/maxrss" ] && [ -z "${ZEMBU_SANITIZED:-}" ]; then
-  timed=(/usr/bin/time -f %M -o "$work/rss")
+if { [ -f "$case/maxrss" ] || [ -f "$case/maxtime" ]; } && [ -z "${ZEMBU_SANITIZED:-}" ]; then
+  timed=(/usr/bin/time -f "%e %M" -o "$work/rss")
 fi
 
 (cd "$work/run" || exit 1
@@ -89,7 +92,10 @@ if [ -e "$work/nolimit" ]; then
   exit 1
 fi
 rss=""
-if [ ${#timed[@]} -gt 0 ]; then rss=$(tail -n 1 "$work/rss"); fi
+secs=""
+if [ ${#timed[@]} -gt 0 ]; then read -r secs rss < <(tail -n 1 "$work/rss"); fi
+[ -f "$case/maxrss" ] || rss=""
+[ -f "$case/maxtime" ] || secs=""
 
 datere=' -- [0-9]{4}/[0-9]{2}/[0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}$'
 dates=""
@@ -195,6 +201,10 @@ if [ ! -f "$case/out/stderr" ] && [ -s "$work/stderr" ]; then
 fi
 if [ -n "$rss" ] && ! { [[ $rss =~ ^[0-9]+$ ]] && [ "$rss" -le "$(cat "$case/maxrss")" ]; }; then
   echo "$name: the run took $rss KiB of memory, more than $(cat "$case/maxrss") KiB"
+  fail=1
+fi
+if [ -n "$secs" ] && ! awk -v s="$secs" -v m="$(cat "$case/maxtime")" 'BEGIN { exit !(s + 0 <= m + 0) }'; then
+  echo "$name: the run took $secs s, more than $(cat "$case/maxtime") s"
   fail=1
 fi
 if [ "$(sort -u <<<"$dates" | grep -c .)" -gt 1 ]; then

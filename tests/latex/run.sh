@@ -117,6 +117,18 @@ expect_words() {
 # expect_every BASE WORD...: every WORD (label[value]) stands in the text of
 # BASE.pdf, and so does no other value with its label: each copy of a value
 # shows the same.
+# pdftotext of page N of BASE.pdf, on one line
+page() { pdftotext -f "$2" -l "$2" "$1.pdf" - | tr -s '[:space:]' ' '; }
+# expect_page BASE N WORD...: every WORD is on page N
+expect_page() {
+  local base=$1 n=$2 text w
+  shift 2
+  text=" $(page "$base" "$n") "
+  for w in "$@"; do
+    grep -qF -- " $w" <<<"$text" || fail "'$w' is not on page $n of $base.pdf: $text"
+  done
+}
+
 expect_every() {
   local base=$1 w others
   shift

@@ -29,6 +29,8 @@ import sys
 from fractions import Fraction
 from pathlib import Path
 
+from casedata import write_or_check
+
 INF = float("inf")
 NAN = float("nan")
 
@@ -339,15 +341,7 @@ def generate():
 
 
 def main(argv):
-    out = Path(__file__).with_name("formula_cases.inc")
-    text = generate()
-    if argv[1:] == ["--check"]:
-        if not out.exists() or out.read_text() != text:
-            print("%s is not what formula_cases.py writes: run it again" % out)
-            return 1
-        return 0
-    out.write_text(text)
-    return 0
+    return write_or_check(Path(__file__).with_name("formula_cases.inc"), generate(), argv, "formula_cases.py")
 
 
 if __name__ == "__main__":

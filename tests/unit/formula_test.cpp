@@ -369,10 +369,9 @@ TEST_F(Formulas, TargetsOfAFailedFormula) {
 
 TEST_F(Formulas, TabularxPassRestoresNames) {
   run("a = 1;");
-  std::vector<Nametable::Saved> saved;
-  names.save(saved);
+  const size_t mark = names.save();
   run("a = 2; b = 3;");
-  names.restore(saved);
+  names.restore(mark);
   EXPECT_EQ(value("a"), 1);
   EXPECT_EQ(state("b"), Nametable::unset);
   EXPECT_EQ(failure("b").msg, "unknown name 'b': no formula before this one sets it")
@@ -407,6 +406,34 @@ TEST_F(Formulas, ScienceFunctions) {
   std::string w;
   EXPECT_TRUE(std::isnan(run("sd(1, 1E999)", &w)));
   EXPECT_EQ(w, "the number '1E999' is too large for a number and becomes Inf");
+}
+
+// Nested tables: the inner one restores what its body changed, the outer
+// one everything since its own begin, a name changed twice and a name
+// marked failed included.
+TEST_F(Formulas, NestedTabularxPassesRestoreTheirOwnLevel) {
+  run("a = 1; d = 9;");
+  const size_t outer = names.save();
+  run("a = 2; a = 3; b = 4;");
+  names.assign(names.find("d"), 9, Nametable::failed);
+  const size_t inner = names.save();
+  run("a = 5; c = 6; b = 7;");
+  names.restore(inner);
+  EXPECT_EQ(value("a"), 3);
+  EXPECT_EQ(value("b"), 4);
+  EXPECT_EQ(state("c"), Nametable::unset);
+  EXPECT_EQ(state("d"), Nametable::failed);
+  run("a = 8; c = 1;"); // the inner table's last pass
+  names.release();
+  names.restore(outer);
+  EXPECT_EQ(value("a"), 1);
+  EXPECT_EQ(state("b"), Nametable::unset);
+  EXPECT_EQ(state("c"), Nametable::unset);
+  EXPECT_EQ(state("d"), Nametable::set);
+  EXPECT_EQ(value("d"), 9);
+  names.release();
+  run("a = 10;");
+  EXPECT_EQ(value("a"), 10) << "after the last table, changes stay";
 }
 
 TEST(NameDistance, EditsAndTranspositions) {

@@ -219,3 +219,74 @@ TEST(ReaderSkipline, EveryLineEndForm) {
 }
 
 } // namespace
+
+namespace {
+
+// Line ends of every form, lines from empty to longer than the locator's
+// pieces, and a CR and an LF on either side of a piece's edge.
+class LocateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::mt19937 rng(11);
+    const std::string ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r"};
+    while (text.size() < 200000) {
+      size_t len = rng() % 4 == 0 ? rng() % 20000 : rng() % 40;
+      text += std::string(len, 'a' + static_cast<char>(rng() % 26));
+      text += ends[rng() % 5];
+    }
+    text += std::string(8191, 'z') + "\r\nend"; // a CRLF across a piece's edge
+    path = testing::TempDir() + "/locate_test.XXXXXX";
+    int fd = ::mkstemp(path.data());
+    ASSERT_NE(fd, -1) << path;
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    // The line and its start for every offset, by the definition: a line
+    // ends after an LF and after a CR that no LF follows.
+    long line = 1;
+    int64_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      want.push_back(Spot{line, static_cast<long>(static_cast<int64_t>(i) - start) + 1, start});
+      if (i < text.size() && (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))) {
+        ++line;
+        start = static_cast<int64_t>(i) + 1;
+      }
+    }
+  }
+  void TearDown() override { ::unlink(path.c_str()); }
+  void expect(Reader &r, int64_t at) {
+    Spot s;
+    ASSERT_TRUE(r.locate(at, s)) << at;
+    const Spot &w = want[static_cast<size_t>(at)];
+    ASSERT_EQ(s.line, w.line) << "at " << at;
+    ASSERT_EQ(s.col, w.col) << "at " << at;
+    ASSERT_EQ(s.linestart, w.linestart) << "at " << at;
+  }
+  std::string text, path;
+  std::vector<Spot> want;
+};
+
+// Places asked for forward, backward and at random, each from the place
+// before it: every one is where counting from the start puts it.
+TEST_F(LocateTest, AnyOrderOfPlaces) {
+  Reader r;
+  ASSERT_TRUE(r.open(path));
+  const int64_t size = static_cast<int64_t>(text.size());
+  for (int64_t at = 0; at <= size; at += 97) expect(r, at);
+  for (int64_t at = size; at >= 0; at -= 89) expect(r, at);
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 3000; ++i) {
+    int64_t at = static_cast<int64_t>(rng() % static_cast<uint64_t>(size + 1));
+    expect(r, at);
+    // and close by, on either side, as the notes of one command come
+    expect(r, std::max<int64_t>(0, at - static_cast<int64_t>(rng() % 300)));
+    expect(r, std::min<int64_t>(size, at + static_cast<int64_t>(rng() % 300)));
+  }
+  // every place around the line ends
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n')
+      for (int64_t d : {-1, 0, 1, 2}) expect(r, std::clamp<int64_t>(static_cast<int64_t>(i) + d, 0, size));
+  Spot s;
+  EXPECT_FALSE(r.locate(size + 1, s)) << "past the end of the file";
+}
+
+} // namespace

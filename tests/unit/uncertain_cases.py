@@ -29,8 +29,8 @@ import sys
 from decimal import ROUND_HALF_EVEN, Decimal, localcontext
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parent))
-from valuetext_cases import KINDS, hexfloat, significant, unsigned_zero  # noqa: E402
+from casedata import write_or_check
+from valuetext_cases import KINDS, hexfloat, significant, unsigned_zero
 
 try:
     import uncertainties
@@ -278,15 +278,7 @@ def main(argv):
     if uncertainties is None:
         print("the uncertainties package of Python is missing (Debian: python3-uncertainties)")
         return 77
-    out = Path(__file__).with_name("uncertain_cases.inc")
-    text = generate()
-    if argv[1:] == ["--check"]:
-        if not out.exists() or out.read_text() != text:
-            print("%s is not what uncertain_cases.py writes: run it again" % out)
-            return 1
-        return 0
-    out.write_text(text)
-    return 0
+    return write_or_check(Path(__file__).with_name("uncertain_cases.inc"), generate(), argv, "uncertain_cases.py")
 
 
 if __name__ == "__main__":

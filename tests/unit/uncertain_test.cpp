@@ -107,15 +107,24 @@ TEST_F(Uncertain, NamesKeepTheirCorrelations) {
   EXPECT_DOUBLE_EQ(read("x").second, 0.2) << "x keeps what a was";
 }
 
+// A tabularx pass puts a name back with the parts of its uncertainty; the
+// parts of a value a name no longer holds are given up, but only where no
+// pass can put them back.
 TEST_F(Uncertain, TabularxPassPutsBackUncertainties) {
-  std::vector<Nametable::Saved> saved;
-  names.save(saved);
+  auto parts = [&](const char *name) { return names.slots[static_cast<size_t>(names.find(name))].unc; };
+  const int before = parts("a");
+  const size_t mark = names.save();
   run("a = 5 +- 1; b = 9; n = L * 2;");
-  names.restore(saved);
+  EXPECT_FALSE(names.uncertain[static_cast<size_t>(before)].empty()) << "a pass may put them back";
+  names.restore(mark);
   EXPECT_EQ(read("a"), std::make_pair(2.0, 0.1));
   EXPECT_EQ(read("b"), std::make_pair(3.0, 0.2));
   EXPECT_EQ(failure("n").msg, "unknown name 'n': no formula before this one sets it");
   EXPECT_EQ(run("a - a").uncertainty, 0) << "the input of a is the one from before the pass";
+  names.release();
+  run("a = a * 2;");
+  EXPECT_TRUE(names.uncertain[static_cast<size_t>(before)].empty()) << "no pass can put them back";
+  EXPECT_EQ(read("a"), std::make_pair(4.0, 0.2));
 }
 
 TEST_F(Uncertain, Errors) {

@@ -28,6 +28,8 @@ import sys
 from decimal import ROUND_DOWN, ROUND_HALF_EVEN, Decimal, localcontext
 from pathlib import Path
 
+from casedata import write_or_check
+
 
 def nonfinite(v):
     if math.isnan(v):
@@ -168,15 +170,7 @@ def generate():
 
 
 def main(argv):
-    out = Path(__file__).with_name("valuetext_cases.inc")
-    text = generate()
-    if argv[1:] == ["--check"]:
-        if not out.exists() or out.read_text() != text:
-            print("%s is not what valuetext_cases.py writes: run it again" % out)
-            return 1
-        return 0
-    out.write_text(text)
-    return 0
+    return write_or_check(Path(__file__).with_name("valuetext_cases.inc"), generate(), argv, "valuetext_cases.py")
 
 
 if __name__ == "__main__":

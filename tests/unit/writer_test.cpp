@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -97,8 +101,8 @@ TEST(WriterTest, FileHoldsWhatWasWrittenWhateverTheBufferBoundaries) {
   ::unlink(path.c_str());
 }
 
-// Opening empties the file, whatever it held.
-TEST(WriterTest, OpeningEmptiesTheFile) {
+// After close the file holds what was written, whatever it held before.
+TEST(WriterTest, ClosingLeavesWhatWasWrittenWhateverItHeld) {
   std::string path = testing::TempDir() + "/writer_empty." + std::to_string(::getpid());
   for (size_t before : {size_t{0}, size_t{10}, size_t{5000000}}) {
     for (size_t now : {size_t{0}, size_t{3}, size_t{400000}}) {
@@ -133,15 +137,15 @@ TEST(WriterTest, AFailedWriteIsReported) {
 }
 
 // Only a regular file or a character device takes the log or the output
-// file. A named pipe never blocks the open: without a reader it fails at
-// once, with one (the name was checked before it became a pipe) it is
-// refused as it stands; a terminal or /dev/null writes as usual.
+// file. A named pipe is refused before anything is opened, so it never
+// blocks, whether a reader waits on it or not; a terminal or /dev/null is
+// written in place, as usual.
 TEST(WriterTest, APipeNeitherBlocksNorIsWritten) {
   const std::string fifo = testing::TempDir() + "/writer_fifo." + std::to_string(::getpid());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Writer w;
   EXPECT_FALSE(w.open(fifo.c_str()));
-  EXPECT_EQ(w.err, ENXIO);
+  EXPECT_EQ(w.err, notwritable);
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_NE(reader, -1);
   EXPECT_FALSE(w.open(fifo.c_str()));
@@ -151,8 +155,146 @@ TEST(WriterTest, APipeNeitherBlocksNorIsWritten) {
 
   ASSERT_TRUE(w.open("/dev/null"));
   EXPECT_FALSE(::fcntl(w.fd, F_GETFL) & O_NONBLOCK);
+  EXPECT_TRUE(w.tmpname.empty()) << "a device is written in place";
   w.puts("x");
   EXPECT_TRUE(w.close());
+}
+
+// A folder of its own for each test of replacing files.
+class Replacing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = testing::TempDir() + "/writer_replace.XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string at(const std::string &name) const { return dir + "/" + name; }
+  void put(const std::string &name, const std::string &text) const {
+    std::ofstream(at(name), std::ios::binary) << text;
+  }
+  /// The names in the folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> n;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  }
+  std::string dir;
+};
+
+// Until the writer is closed the file holds what it held, whatever has
+// been written and flushed beside it; then it holds all that was written,
+// with the mode it had, and nothing else is left in the folder.
+TEST_F(Replacing, TheFileIsReplacedWholeAtClose) {
+  put("paper.qov", "old");
+  ::chmod(at("paper.qov").c_str(), 0640);
+  Writer w;
+  ASSERT_TRUE(w.open(at("paper.qov").c_str()));
+  const std::string now(400000, 'n');
+  w.puts(now);
+  ASSERT_TRUE(w.flush());
+  EXPECT_EQ(slurp(at("paper.qov")), "old");
+  std::vector<std::string> during = names();
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[1].substr(0, 16), "paper.qov.zembu-") << "a temporary file that tells whose it is";
+  ASSERT_TRUE(w.close());
+  EXPECT_EQ(slurp(at("paper.qov")), now);
+  EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
+  struct stat st;
+  ASSERT_EQ(::stat(at("paper.qov").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Two writers on one name never mix: the one closed last leaves its text whole.
+TEST_F(Replacing, TwoWritersNeverMix) {
+  Writer a, b;
+  ASSERT_TRUE(a.open(at("paper.qov").c_str()));
+  ASSERT_TRUE(b.open(at("paper.qov").c_str()));
+  std::string texta, textb;
+  for (int i = 0; i < 50000; ++i) {
+    a.puts("a line of the first run\n");
+    texta += "a line of the first run\n";
+    if (i % 2) continue;
+    b.puts("the second\n");
+    textb += "the second\n";
+  }
+  ASSERT_TRUE(b.close());
+  EXPECT_EQ(slurp(at("paper.qov")), textb);
+  ASSERT_TRUE(a.close());
+  EXPECT_EQ(slurp(at("paper.qov")), texta);
+  EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
+}
+
+// A symbolic link stays a link: the file it leads to is replaced, and made
+// where it is not there yet. A chain without end is refused.
+TEST_F(Replacing, ALinkStaysAndItsFileIsReplaced) {
+  ASSERT_EQ(::mkdir(at("sub").c_str(), 0755), 0);
+  put("sub/real.qov", "old");
+  ASSERT_EQ(::symlink("sub/real.qov", at("paper.qov").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/none.qog", at("paper.qog").c_str()), 0);
+  for (const char *name : {"paper.qov", "paper.qog"}) {
+    Writer w;
+    ASSERT_TRUE(w.open(at(name).c_str())) << name;
+    w.puts("new");
+    ASSERT_TRUE(w.close());
+    struct stat st;
+    ASSERT_EQ(::lstat(at(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    EXPECT_EQ(slurp(at(name)), "new") << name;
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"paper.qog", "paper.qov", "sub"}));
+  ASSERT_EQ(::symlink("loop", at("loop").c_str()), 0);
+  Writer w;
+  EXPECT_FALSE(w.open(at("loop").c_str()));
+  EXPECT_EQ(w.err, ELOOP);
+}
+
+// A writer that is not to replace its file removes what it wrote.
+TEST_F(Replacing, NotReplacingLeavesTheFileAsItWas) {
+  put("paper.qov", "old");
+  Writer w;
+  ASSERT_TRUE(w.open(at("paper.qov").c_str()));
+  w.puts(std::string(300000, 'n'));
+  w.replace = false;
+  ASSERT_TRUE(w.close());
+  EXPECT_EQ(slurp(at("paper.qov")), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
+}
+
+// A file that cannot be put in its place (a folder stands there now) is a
+// failed write, told by close(), and what was written is removed.
+TEST_F(Replacing, AFailedRenameIsReportedAndLeavesNothing) {
+  Writer w;
+  ASSERT_TRUE(w.open(at("paper.qov").c_str()));
+  w.puts("new");
+  ASSERT_EQ(::mkdir(at("paper.qov").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(at("paper.qov/inside").c_str(), 0755), 0);
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.failed);
+  EXPECT_TRUE(w.err == EISDIR || w.err == ENOTEMPTY || w.err == EEXIST) << w.err;
+  EXPECT_EQ(names(), std::vector<std::string>{"paper.qov"});
+}
+
+// What a writer writes is known by every name and link that leads to it,
+// and by the identity of the file it replaces, even before that file exists.
+TEST_F(Replacing, KnowsItsFileByNameLinkAndIdentity) {
+  put("paper.qov", "old");
+  put("other.tex", "");
+  ASSERT_EQ(::link(at("paper.qov").c_str(), at("hard.tex").c_str()), 0);
+  ASSERT_EQ(::symlink("paper.qov", at("soft.tex").c_str()), 0);
+  Writer w, fresh;
+  ASSERT_TRUE(w.open(at("paper.qov").c_str()));
+  ASSERT_TRUE(fresh.open(at("new.qog").c_str()));
+  EXPECT_TRUE(w.writes(at("paper.qov")));
+  EXPECT_TRUE(w.writes(dir + "/./paper.qov"));
+  EXPECT_TRUE(w.writes(at("soft.tex")));
+  EXPECT_FALSE(w.writes(at("other.tex")));
+  EXPECT_TRUE(w.writes(fileid(at("hard.tex"))));
+  EXPECT_FALSE(w.writes(fileid(at("other.tex"))));
+  EXPECT_TRUE(fresh.writes(at("new.qog")));
+  EXPECT_TRUE(fresh.writes(fileid(fresh.fd)));
+  w.close();
+  fresh.close();
 }
 
 class OutOfMemory : public RunState {};

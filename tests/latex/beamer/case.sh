@@ -2,16 +2,6 @@
 # overlay shows the values of the places where they were written, and the
 # values after the frame stay where they are.
 needs_tex beamer.cls pgfcore.sty
-page() { pdftotext -f "$2" -l "$2" "$1.pdf" - | tr -s '[:space:]' ' '; }
-# expect_page BASE N WORD...: every WORD is on page N
-expect_page() {
-  local base=$1 n=$2 text w
-  shift 2
-  text=" $(page "$base" "$n") "
-  for w in "$@"; do
-    grep -qF -- " $w" <<<"$text" || fail "'$w' is not on page $n of $base.pdf: $text"
-  done
-}
 run_zembu slides
 run_latex slides || return
 run_latex slides || return

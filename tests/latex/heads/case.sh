@@ -2,18 +2,6 @@
 # marks of \markright and \markboth, and the heads and feet of fancyhdr, show
 # the value of the place where they were written, and no later value moves.
 
-# pdftotext of page N of BASE.pdf, on one line
-page() { pdftotext -f "$2" -l "$2" "$1.pdf" - | tr -s '[:space:]' ' '; }
-# expect_page BASE N WORD...: every WORD is on page N
-expect_page() {
-  local base=$1 n=$2 text w
-  shift 2
-  text=" $(page "$base" "$n") "
-  for w in "$@"; do
-    grep -qF -- " $w" <<<"$text" || fail "'$w' is not on page $n of $base.pdf: $text"
-  done
-}
-
 run_zembu paper
 run_latex paper || return
 expect_words paper A[2] B[3] C[6] D[7]

@@ -118,3 +118,45 @@ grep -q 'values may be out of step' latexmk.out || fail "latexmk.out does not sa
 sleep 1
 sed -i 's/^\\newcommand\\rate{\\qov{5:1>.0}}\\rate\\rate //' paper.tex
 build side[3.0] area[18.000] || return
+
+# a file that the left-out chapter reads through \input: zembu lists it in
+# paper.qov, and the recipe takes it as a source, so that a change to it
+# runs zembu again
+sleep 1
+echo '\input{ch1data}' >>ch1.tex
+echo '\qov{2:7=}' >ch1data.tex
+build side[3.0] area[21.000] || return
+sleep 1
+echo '\qov{2:8=}' >ch1data.tex
+build side[3.0] area[24.000] || return
+
+# a left-out chapter that is not there: listed all the same, so that its
+# file, once written, runs zembu again
+sleep 1
+sed -i 's/^\\include{ch1}$/&\n\\include{ch9}/' paper.tex
+build side[3.0] area[24.000] || return
+sleep 1
+echo '\qov{2:10=}' >ch9.tex
+build side[3.0] area[30.000] || return
+rm ch9.tex
+sed -i '/^\\include{ch9}$/d' paper.tex
+
+# a save while zembu reads: the values are stale before LaTeX reads them, so
+# the build fails and names the file; the next build runs zembu again
+cat >zembu-then-save <<EOS
+#!/bin/sh
+"$zembu" "\$@"
+status=\$?
+echo '%' >>ch1data.tex
+exit \$status
+EOS
+chmod +x zembu-then-save
+echo "\$zembu = '$PWD/zembu-then-save';" >"$HOME/.latexmkrc"
+sleep 1
+echo '\qov{2:9=}' >ch1data.tex
+timeout 100 latexmk -pdf -interaction=nonstopmode paper </dev/null >latexmk.out 2>&1
+[ $? = 0 ] && fail "latexmk succeeded with stale values"
+grep -q "'ch1data.tex' changed while zembu read it, so the values in paper.qov are stale" latexmk.out ||
+  fail "latexmk.out does not name the file saved while zembu read it"
+rm "$HOME/.latexmkrc"
+build side[3.0] area[27.000] || return

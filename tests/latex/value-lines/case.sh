@@ -3,8 +3,8 @@
 # whatever it does, and shows what performing it defines, as it always did.
 # A branch that is one brace group keeps its braces (its definition stays
 # local, so that value shows as missing), and a last branch without its \or
-# still counts.
-touch -d '2000-01-01 10:00:00' paper.tex
+# still counts. It names the job it was made for and lists no files, so
+# there is nothing to check.
 run_latex paper || return
 # pdftotext puts a blank before the bracket after italics
 expect_words paper a[1.50] 'b[slanted ]' c[after-relax] d[??] e[braced] f[two] \
