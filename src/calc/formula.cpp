@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "calc/functions.h"
 #include "calc/nearname.h"
 #include "calc/numread.h"
+#include "calc/uncertain.h"
 #include "common/diag.h"
 
 namespace {
@@ -90,16 +92,31 @@ std::string S_gives(long double r) {
 }
 
 /// A register (reg) or a name (reg -1) that a formula sets: a name by its
-/// slot, -1 for one the table does not hold yet, and its place.
+/// slot, -1 for one the table does not hold yet, and its place; a value
+/// with an uncertainty by its place in S_uncertain (unc), else -1.
 struct S_store {
   int reg, slot, at, n;
   double value;
+  int unc;
 };
 /// What a formula keeps while it is read, kept from one formula to the next
 /// so that reading one costs neither an allocation nor a clearing: its
 /// stores, the registers it reads, and those it tells as never set.
 std::vector<S_store> S_stores;
+std::vector<Uval> S_uncertain;
 std::bitset<nregisters> S_regsread, S_warned;
+
+// A formula computes plain numbers (long double) until it meets a value
+// with an uncertainty, a '+-' or a name that holds one; it is then read
+// again from its start with values that carry their uncertainties (Uval),
+// so that the plain reading pays nothing for them.
+template <class Num> constexpr bool S_carries = std::is_same_v<Num, Uval>;
+long double S_v(long double x) { return x; }
+long double S_v(const Uval &x) { return x.v; }
+long double S_negate(long double x) { return -x; }
+Uval S_negate(Uval x) { return negate(std::move(x)); }
+const Fold &S_plain(const Fold &f) { return f; }
+const Fold &S_plain(const Ufold &f) { return f.plain; }
 
 // Parentheses, signs, powers and calls nest by recursion; deeper would risk
 // the stack.
@@ -108,13 +125,17 @@ constexpr int S_maxdecimals = 8; // as the display codes: numtext's range
 
 /// Computes a formula as it reads it. What the formula sets is kept in
 /// stores and reaches the bank by commit(), once the whole text is read.
-class S_eval {
+template <class Num> class S_eval {
 public:
   S_eval(std::string_view text, const Bank &bank, Formularesult &r, Note &err)
       : t(text.data()), len(static_cast<int>(text.size())), bank(bank), names(*bank.names), r(r), err(err),
         stores(S_stores) {
     stores.clear();
+    if constexpr (S_carries<Num>) S_uncertain.clear();
   }
+  /// A plain reading met a value with an uncertainty: the formula is to be
+  /// read again, carrying uncertainties.
+  bool carry = false;
 
   bool run() {
     if (len > formulalen)
@@ -150,8 +171,11 @@ public:
         if (bank.regset) bank.regset[s.reg] = true;
         continue;
       }
-      table.assign(s.slot >= 0 ? s.slot : table.add(word(s.at, s.n)), s.value, Nametable::set);
+      const int slot = s.slot >= 0 ? s.slot : table.add(word(s.at, s.n));
+      if constexpr (S_carries<Num>) table.assign(slot, s.value, Nametable::set, s.unc < 0 ? -1 : keepparts(table, s.unc));
+      else table.assign(slot, s.value, Nametable::set);
     }
+    if constexpr (S_carries<Num>) table.inputs += newinputs;
     if (!anyread) return;
     for (int reg = 0; reg < nregisters; ++reg) {
       if (bank.regset && S_warned[static_cast<size_t>(reg)]) bank.regset[reg] = true; // one warning a register
@@ -178,6 +202,18 @@ private:
   bool unusual = false; // the statement has been warned about a value that is no finite number
   std::vector<S_store> &stores;
   bool anyread = false; // S_regsread or S_warned holds a register
+  uint32_t newinputs = 0; // the '+-' computed so far, each a new uncertain input
+
+  /// The table's place for the parts of the value of S_uncertain[k].
+  int keepparts(Nametable &table, int k) {
+    table.uncertain.push_back(std::move(S_uncertain[static_cast<size_t>(k)].parts));
+    return static_cast<int>(table.uncertain.size() - 1);
+  }
+  /// A plain reading meets an uncertainty.
+  bool tocarry() {
+    carry = true;
+    return false;
+  }
 
   bool fail(int at, std::string msg) {
     err.at = at;
@@ -191,16 +227,19 @@ private:
     warn(at, std::move(msg));
   }
   /// Blanks and comments are passed over after every token, so that each
-  /// step of the reading starts on the next one.
-  void skip() {
+  /// step of the reading starts on the next one. Inlined: a call after
+  /// every token costs more than the blanks it passes.
+  [[gnu::always_inline]] void skip() {
     while (i < len && S_blank(t[i])) ++i;
     if (i < len && t[i] == '%') [[unlikely]]
       i = S_space(t, i, len);
   }
   std::string_view word(int at, int n) const { return std::string_view(t + at, static_cast<size_t>(n)); }
   int nameend(int at) const {
-    while (at < len && S_namechar(t[at])) ++at;
-    return at;
+    // a pointer of its own, which the compiler keeps in a register
+    const char *p = t + at, *end = t + len;
+    while (p < end && S_namechar(*p)) ++p;
+    return static_cast<int>(p - t);
   }
 
   bool statement() {
@@ -229,8 +268,9 @@ private:
       }
     }
     unusual = false;
-    long double v;
-    if (!sum(v)) return false;
+    Num num;
+    if (!sum(num)) return false;
+    const long double v = S_v(num);
     double d = static_cast<double>(v);
     const int at = target >= 0 ? target : stmt;
     if (std::isfinite(v) && !std::isfinite(d))
@@ -238,7 +278,32 @@ private:
     else if (!std::isfinite(d) && !unusual) [[unlikely]]
       warnvalue(at, std::string("the result is ") + (std::isnan(d) ? "not a number (NaN)" : d > 0 ? "Inf" : "-Inf"));
     r.value = d;
-    if (target >= 0) stores.push_back(S_store{reg, slot, target, tlen, d});
+    int unc = -1;
+    if constexpr (S_carries<Num>)
+      if (!settle(at, reg, d, num, unc)) return false;
+    if (target >= 0) stores.push_back(S_store{reg, slot, target, tlen, d, unc});
+    return true;
+  }
+
+  /// The uncertainty of a statement's value: shown, where it is the last
+  /// statement's, and kept in S_uncertain (unc) for a name that it sets. A
+  /// register holds plain numbers alone.
+  bool settle(int at, int reg, double d, Uval &num, int &unc) {
+    r.uncertain = num.uncertain;
+    if (!num.uncertain) return true;
+    if (reg >= 0)
+      return fail(at, "register " + std::to_string(reg) + " holds plain numbers, not a value with an uncertainty: write r" +
+                          std::to_string(reg) + " = val(...) to keep the value alone");
+    const long double u = uncertainty(num);
+    r.uncertainty = static_cast<double>(u);
+    if (std::isfinite(d) && !std::isfinite(r.uncertainty)) [[unlikely]]
+      warn(at, std::string("the uncertainty is ") + (std::isnan(u) ? "not a number (NaN)" : "Inf") +
+                   ": a function has no finite slope where it is taken (as sqrt at 0)");
+    if (r.targetat >= 0) {
+      num.v = d; // stored as a double, as every value
+      unc = static_cast<int>(S_uncertain.size());
+      S_uncertain.push_back(std::move(num));
+    }
     return true;
   }
 
@@ -252,7 +317,8 @@ private:
     if (!std::isfinite(res)) [[unlikely]]
       tellop(at, sym, a, b, res);
   }
-  void tellop(int at, char sym, long double a, long double b, long double res) {
+  // Out of line: its message would otherwise weigh on every operator read.
+  [[gnu::cold, gnu::noinline]] void tellop(int at, char sym, long double a, long double b, long double res) {
     if (sym == '/' && b == 0 && !std::isnan(a))
       warnvalue(at, "division by zero: " + S_num(a) + " / 0" + S_gives(res));
     else if (!std::isfinite(res) && std::isfinite(a) && std::isfinite(b))
@@ -264,12 +330,19 @@ private:
   /// right side of '^' is read at 3, so that it may carry a sign and is
   /// itself a power (2^3^2 is 2^9); the others read theirs one level up,
   /// so that they group to the left.
-  bool value(int minprec, long double &v) {
+  bool value(int minprec, Num &v) {
     if (i < len && (t[i] == '-' || t[i] == '+')) {
       int at = i++;
+      if (t[at] == '+' && i < len && t[i] == '-') [[unlikely]]
+        return nobefore(at);
+      // A plain reading takes the '+' of a '+-' for an operator and finds
+      // the sign here, off the path of the operators.
+      if constexpr (!S_carries<Num>)
+        if (t[at] == '-' && at > 0 && t[at - 1] == '+') [[unlikely]]
+          return tocarry();
       skip();
       if (!deeper(3, v)) return false;
-      if (t[at] == '-') v = -v;
+      if (t[at] == '-') v = S_negate(std::move(v));
     } else if (!primary(v)) {
       return false;
     }
@@ -279,29 +352,49 @@ private:
       int prec = c == '+' || c == '-' ? 1 : c == '*' || c == '/' ? 2 : c == '^' ? 4 : 0;
       if (prec == 0 || prec < minprec) return true;
       int at = i++;
+      if constexpr (S_carries<Num>)
+        if (c == '+' && i < len && t[i] == '-') {
+          if (!plusminus(v)) return false;
+          continue;
+        }
       skip();
-      long double b;
+      Num b;
       if (!(c == '^' ? deeper(3, b) : value(prec + 1, b))) return false;
-      long double res;
-      switch (c) {
-      case '+': res = v + b; break;
-      case '-': res = v - b; break;
-      case '*': res = v * b; break;
-      case '/': res = v / b; break;
-      // in double, as the register language computes it
-      default: res = std::pow(static_cast<double>(v), static_cast<double>(b)); break;
-      }
-      checkop(at, c, v, b, res);
-      v = res;
+      Num res = operate(c, v, b);
+      checkop(at, c, S_v(v), S_v(b), S_v(res));
+      v = std::move(res);
     }
   }
 
-  bool sum(long double &v) { return value(1, v); }
+  bool sum(Num &v) { return value(1, v); }
+
+  [[gnu::cold]] bool nobefore(int at) {
+    return fail(at, "'+-' has no value before it: a value with an uncertainty is written value +- uncertainty, "
+                    "as in 0.750 +- 0.002");
+  }
+
+  /// value +- uncertainty, with i on the '-': the uncertainty is what the
+  /// right side of '+' would be, a product, and a number, zero or more.
+  bool plusminus(Uval &v) {
+    ++i;
+    skip();
+    const int at = i;
+    Uval u;
+    if (!value(2, u)) return false;
+    if (u.uncertain) return fail(at, "the uncertainty after '+-' has an uncertainty itself: write unc(...) for its size");
+    if (!(u.v >= 0) || std::isinf(u.v)) return baduncertainty(at, u.v);
+    v = ::plusminus(std::move(v), u.v, names.inputs + newinputs++);
+    return true;
+  }
+  [[gnu::cold]] bool baduncertainty(int at, long double u) {
+    if (u < 0) return fail(at, "the uncertainty " + S_num(u) + " is negative: an uncertainty is zero or more");
+    return fail(at, "the uncertainty after '+-' is " + S_num(u) + ": an uncertainty is a number, zero or more");
+  }
 
   /// A value one level deeper. Parentheses, the arguments of a call, a sign
   /// and the right side of '^' nest without end by recursion, the other
   /// operators only as deep as their levels of binding.
-  bool deeper(int minprec, long double &v) {
+  bool deeper(int minprec, Num &v) {
     if (depth == S_maxdepth) [[unlikely]]
       return toodeep();
     ++depth;
@@ -314,14 +407,15 @@ private:
                        " deep (parentheses, signs, powers and calls inside one another)");
   }
 
-  bool primary(long double &v) {
+  // Inlined into value(), which reads most values through it.
+  [[gnu::always_inline]] bool primary(Num &v) {
     if (i == len) return missing();
     char c = t[i];
     if (isdigitchar(c) || (c == '.' && i + 1 < len && isdigitchar(t[i + 1]))) {
       int at = i, used;
       v = readliteral(t, i, len, &used);
       i = used;
-      if (std::isinf(v)) [[unlikely]]
+      if (std::isinf(S_v(v))) [[unlikely]]
         warnvalue(at, "the number " + S_q(word(at, used - at)) + " is too large for a number and becomes Inf");
       skip();
       return true;
@@ -350,7 +444,7 @@ private:
     return after();
   }
 
-  bool named(long double &v) {
+  bool named(Num &v) {
     int at = i;
     int e = nameend(i);
     std::string_view w = word(at, e - at);
@@ -365,7 +459,7 @@ private:
     return readname(at, w, v);
   }
 
-  bool readregister(int at, int reg, long double &v) {
+  bool readregister(int at, int reg, Num &v) {
     if (bank.unread) {
       S_regsread[static_cast<size_t>(reg)] = true;
       anyread = true;
@@ -386,18 +480,24 @@ private:
 
   /// The value of a name: one that an earlier statement of this formula
   /// set, the table's, or a constant's.
-  bool readname(int at, std::string_view w, long double &v) {
+  bool readname(int at, std::string_view w, Num &v) {
     int s = names.find(w);
     for (size_t k = stores.size(); k-- > 0;) {
       const S_store &st = stores[k];
       if (st.reg < 0 && (s >= 0 ? st.slot == s : st.slot < 0 && word(st.at, st.n) == w)) {
-        v = st.value;
+        if constexpr (S_carries<Num>) v = st.unc >= 0 ? S_uncertain[static_cast<size_t>(st.unc)] : Uval(st.value);
+        else v = st.value;
         return true;
       }
     }
     const Nametable::Slot *slot = s >= 0 ? &names.slots[static_cast<size_t>(s)] : nullptr;
     if (slot && slot->state == Nametable::set) {
-      v = slot->value;
+      if (slot->unc >= 0) [[unlikely]] {
+        if constexpr (!S_carries<Num>) return tocarry();
+        else readuncertain(*slot, v);
+      } else {
+        v = slot->value;
+      }
       return true;
     }
     // A constant or a function is in the table only where a formula set
@@ -412,6 +512,13 @@ private:
     if (slot && slot->state == Nametable::failed)
       return fail(at, S_q(w) + " has no value: the formula that sets it failed");
     return unknown(at, w);
+  }
+
+  /// The value of a name that holds one with an uncertainty, with its parts.
+  void readuncertain(const Nametable::Slot &slot, Uval &v) {
+    v = Uval(slot.value);
+    v.uncertain = true;
+    v.parts = names.uncertain[static_cast<size_t>(slot.unc)];
   }
 
   [[gnu::cold]] bool unknown(int at, std::string_view w) {
@@ -435,22 +542,24 @@ private:
     return S_space(t, used, to) == to;
   }
 
-  bool call(int at, std::string_view w, long double &v) {
+  bool call(int at, std::string_view w, Num &v) {
     const Fninfo *fn = findfunction(w);
     if (!fn) return fail(at, notfunction(w));
     int open = i++;
-    Fold f(fn->fn);
+    std::conditional_t<S_carries<Num>, Ufold, Fold> folder(fn->fn);
+    const Fold &f = S_plain(folder);
     long double second = 0;
     int secondat = 0;
     bool plain = false;
     for (;;) {
       skip();
       int argat = i;
-      long double a;
+      Num a;
       if (!deeper(1, a)) return false;
-      f.add(a);
+      const long double av = S_v(a);
+      folder.add(std::move(a));
       if (f.n == 2) {
-        second = a;
+        second = av;
         secondat = argat;
         plain = plainnumber(argat, i);
       }
@@ -474,11 +583,32 @@ private:
                                   std::to_string(S_maxdecimals));
       decimals = static_cast<int>(second);
     }
-    v = applyfunction(f, decimals);
+    if constexpr (S_carries<Num>) {
+      Uslope slope;
+      v = applyfunction(folder, decimals, slope);
+      if (slope != Uslope::exists) [[unlikely]]
+        tellslope(at, w, folder, v.v, slope);
+    } else {
+      v = applyfunction(f, decimals);
+    }
     // Only the functions of one argument can turn a number into none.
-    if (!std::isfinite(v) && std::isfinite(f.first) && f.n == 1)
-      warnvalue(at, std::string(w) + "(" + S_num(f.first) + ")" + S_gives(v));
+    if (!std::isfinite(S_v(v)) && std::isfinite(f.first) && f.n == 1)
+      warnvalue(at, std::string(w) + "(" + S_num(f.first) + ")" + S_gives(S_v(v)));
     return true;
+  }
+
+  /// A function that has no slope where its arguments are.
+  [[gnu::cold]] void tellslope(int at, std::string_view w, const Ufold &f, long double res, Uslope slope) {
+    const std::string q = S_q(w);
+    if (slope == Uslope::step)
+      warn(at, q + " steps within the uncertainty of its argument, " + S_num(f.args[0].v) + " +- " +
+                   S_num(uncertainty(f.args[0])) + ": its result " + S_num(res) +
+                   " carries no uncertainty, as between its steps");
+    else if (slope == Uslope::tie)
+      warn(at, q + " has arguments with different uncertainties that tie at " + S_num(res) +
+                   ": the first one's uncertainty is taken");
+    else
+      warn(at, q + " of equal values has no slope: its uncertainty is taken as 0");
   }
 
   bool failargs(int at, std::string_view w, const Fninfo &fn, int n) {
@@ -571,6 +701,9 @@ private:
         return fail(digitat, "'>s0' shows no digit: significant digits are 1 to 9");
       else
         r.display = Display{Display::sig, digit < 0 ? 3 : digit};
+      // a value with an uncertainty takes its decimals from the uncertainty,
+      // unless the code gives them (>s alone gives three digits)
+      r.digitsgiven = kind != 'e' || digit >= 0;
     }
     if (i < len)
       return fail(i, "unexpected text after the display code: " + S_q(word(i, len - i)) +
@@ -581,22 +714,45 @@ private:
 
 } // namespace
 
-bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
+namespace {
+
+bool S_carrying(std::string_view text, const Bank &bank, Formularesult &r, Note &err);
+
+/// One reading of a formula with values of the kind Num. A plain reading
+/// that meets an uncertainty leaves no effect and hands the formula on to a
+/// reading that carries uncertainties.
+template <class Num>
+[[gnu::always_inline]] inline bool S_evaluate(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
   r.value = 0;
-  r.shown = false;
+  r.shown = r.digitsgiven = r.uncertain = false;
   r.display = Display{};
   r.displayat = -1;
   r.targetat = -1;
   r.targetlen = 0;
   r.warnings.clear();
-  S_eval e(text, bank, r, err);
+  S_eval<Num> e(text, bank, r, err);
   const bool ok = e.run();
   if (ok) e.commit();
   else r.warnings.clear(); // about a formula that has no effect
   e.clear();
   // A very long formula's stores are not kept for the next one.
   if (S_stores.capacity() > 4096) S_stores = std::vector<S_store>();
+  if constexpr (S_carries<Num>) {
+    if (S_uncertain.capacity() > 4096) S_uncertain = std::vector<Uval>();
+  } else if (!ok && e.carry) [[unlikely]] {
+    return S_carrying(text, bank, r, err);
+  }
   return ok;
+}
+
+[[gnu::noinline, gnu::cold]] bool S_carrying(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
+  return S_evaluate<Uval>(text, bank, r, err);
+}
+
+} // namespace
+
+bool evalformula(std::string_view text, const Bank &bank, Formularesult &r, Note &err) {
+  return S_evaluate<long double>(text, bank, r, err);
 }
 
 std::vector<std::string_view> formulatargets(std::string_view text) {

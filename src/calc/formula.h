@@ -7,14 +7,16 @@
 //
 //   formula   = statement { ";" statement } ( ";" | [ display ] ) ;
 //   statement = [ name "=" ] sum ;
-//   sum       = product { ( "+" | "-" ) product } ;
+//   sum       = product { ( "+" | "-" | "+-" ) product } ;
 //   product   = unary { ( "*" | "/" ) unary } ;
 //   unary     = ( "-" | "+" ) unary | power ;
 //   power     = primary [ "^" unary ] ;
 //   primary   = number | name | name "(" sum { "," sum } ")" | "(" sum ")" ;
 //   display   = ">" [ ( "." | "," | "e" | "s" ) [ digit ] ] ;
 // Blanks, line ends and comments ('%' to the end of its line) may stand
-// between any two tokens, inside the display code too.
+// between any two tokens, inside the display code too. "+-" is one token,
+// two characters together: value +- uncertainty gives the value a standard
+// uncertainty, which every operator and function then carries (uncertain.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@
 struct Formularesult {
   double value = 0;   // the last statement's, rounded to double
   bool shown = false; // the last statement's value is shown
+  bool digitsgiven = false; // the display code gives the digits, which an uncertainty sets otherwise
+  bool uncertain = false;   // the last statement's value has an uncertainty,
+  double uncertainty = 0;   // this one, where it has
   Display display;    // how it is shown
   int displayat = -1; // where the display code's '>' stands; -1 for none
   int targetat = -1;  // the name that the last statement sets, for the log

@@ -18,7 +18,7 @@ constexpr Fninfo S_functions[] = {
     {"atan", Ffn::atan, 1, 1, false},   {"abs", Ffn::abs, 1, 1, false},      {"min", Ffn::min, 1, anyargs, false},
     {"max", Ffn::max, 1, anyargs, false}, {"round", Ffn::round, 1, 2, false}, {"floor", Ffn::floor, 1, 1, true},
     {"ceil", Ffn::ceil, 1, 1, true},    {"sum", Ffn::sum, 1, anyargs, true}, {"mean", Ffn::mean, 1, anyargs, true},
-    {"sd", Ffn::sd, 2, anyargs, true},
+    {"sd", Ffn::sd, 2, anyargs, true},  {"val", Ffn::val, 1, 1, true},    {"unc", Ffn::unc, 1, 1, true},
 };
 
 constexpr Constinfo S_constants[] = {
@@ -128,6 +128,8 @@ long double applyfunction(const Fold &f, int decimals) {
   case Ffn::floor: return std::floor(x);
   case Ffn::ceil: return std::ceil(x);
   case Ffn::round: return S_round(xd, decimals);
+  case Ffn::val: return x;
+  case Ffn::unc: return 0; // of a plain number; uncertain.cpp has the others
   case Ffn::min: return f.least;
   case Ffn::max: return f.most;
   case Ffn::sum: return f.sum;

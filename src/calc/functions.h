@@ -2,11 +2,12 @@
 // each takes, and their values.
 #pragma once
 #include <climits>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 enum class Ffn : unsigned char {
-  sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, floor, ceil, round,
+  sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, floor, ceil, round, val, unc,
   min, max, sum, mean, sd, // of any number of arguments: these last
 };
 constexpr int anyargs = INT_MAX; // no most
@@ -54,3 +55,15 @@ private:
 /// The value of the function of the arguments folded; decimals is round's
 /// second argument (0 without).
 long double applyfunction(const Fold &f, int decimals);
+
+/// a op b for the operators + - * / ^ of formulas: '^' in double, as the
+/// register language computes it.
+inline long double operate(char op, long double a, long double b) {
+  switch (op) {
+  case '+': return a + b;
+  case '-': return a - b;
+  case '*': return a * b;
+  case '/': return a / b;
+  default: return std::pow(static_cast<double>(a), static_cast<double>(b));
+  }
+}

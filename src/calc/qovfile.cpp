@@ -7,16 +7,30 @@
 #include "common/state.h"
 #include "common/version.h"
 
-std::string_view qovfileout(double v, Display d) {
+namespace {
+
+/// Writes a value line whose text write(out) puts at out, in at most room
+/// bytes and returning its length; returns the text as written.
+template <class Write> std::string_view S_valueline(size_t room, Write write) {
   static constexpr char head[] = "\\def\\@qov@tmp{";
   static constexpr char tail[] = "}\\or%\n";
-  char *out = qovfile.reserve(sizeof head + numtextmax + sizeof tail);
+  char *out = qovfile.reserve(sizeof head + room + sizeof tail);
   std::memcpy(out, head, sizeof head - 1);
   char *text = out + sizeof head - 1;
-  const size_t n = static_cast<size_t>(valuetext(text, v, d));
+  const size_t n = static_cast<size_t>(write(text));
   std::memcpy(text + n, tail, sizeof tail - 1);
   qovfile.commit(sizeof head - 1 + n + sizeof tail - 1);
   return std::string_view(text, n);
+}
+
+} // namespace
+
+std::string_view qovfileout(double v, Display d) {
+  return S_valueline(numtextmax, [&](char *text) { return valuetext(text, v, d); });
+}
+
+std::string_view qovfilepair(double v, double u, Display d, bool digitsgiven) {
+  return S_valueline(pairtextmax, [&](char *text) { return pairtext(text, v, u, d, digitsgiven); });
 }
 
 void qovfileempty() { qovfile.puts("\\def\\@qov@tmp{}\\or%\n"); }

@@ -8,6 +8,9 @@
 /// Writes the value line of a value under a display code; returns its value
 /// text as written, valid until the next write to the output file.
 std::string_view qovfileout(double v, Display d);
+/// Writes the value line of a value with its uncertainty (pairtext), and
+/// returns its value text likewise.
+std::string_view qovfilepair(double v, double u, Display d, bool digitsgiven);
 /// Writes the value line of an expression that asked for no output.
 void qovfileempty();
 /// Writes the value line of an expression that chose no register: the

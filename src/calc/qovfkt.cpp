@@ -80,6 +80,8 @@ public:
         // A sign belongs to a literal; it is an operator only when an
         // argument follows it.
         if (std::memchr(t + ts, ':', static_cast<size_t>(len - ts))) operator_(c, i);
+        else if (c == '+' && i + 1 < n && text[i + 1] == '-') [[unlikely]]
+          return plusminus(i);
         break;
       case S_operator: operator_(c, i); break;
       case S_function: i = function(c, i); break;
@@ -200,6 +202,14 @@ private:
     ++nargs;
     ts = seen = i + 1;
     return true;
+  }
+
+  /// '+-' in a literal, where a writer means an uncertainty, which only
+  /// formulas carry: the expression computes nothing and shows a failed value.
+  [[gnu::cold]] void plusminus(int i) {
+    r.plusminus = i;
+    r.shown = noresult;
+    setop("+-");
   }
 
   /// A fourth register, or one out of range: the expression cannot be evaluated.

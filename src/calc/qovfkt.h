@@ -15,6 +15,7 @@ struct Qovresult {
   double last = 0;        // the accumulator, rounded: the log's value where no register is shown
   char operation[16] = {}; // the operation text of the log line
   int unshown = -1;       // a register set by an expression that shows nothing
+  int plusminus = -1;     // where a literal holds a '+-', an uncertainty, which registers cannot hold
   bool failed = false;    // the expression cannot be evaluated: the run ends
   const char *what = "";  // then the console's words for it ("overload argument1"),
   std::string tail;       // what follows the expression number on the console,

@@ -44,6 +44,19 @@ inline int valuetext(char *out, double v, Display d) {
   return d.kind == Display::fixed ? numtext(out, v, d.digits) : othertext(out, v, d); // the usual value first
 }
 
+/// The value text of v with the uncertainty u: "V+-U", or "V+-UeX" where
+/// both are mantissas of the power of ten X, both with the same decimals.
+/// Unless the display code gives the digits (digitsgiven), the uncertainty
+/// sets them: rounded to two significant digits, with the value rounded to
+/// the same place, in fixed notation (zeros for places left of the point,
+/// as in 1230+-570), or for >e alone in scientific notation with the
+/// exponent of the larger part. >eN and >sN round the value as for a plain one, and
+/// the uncertainty to the same place; >.N and >,N write both with N
+/// decimals. An uncertainty of 0 sets no digits: two decimals, or >e2.
+/// Each part that is no finite number is written as a plain value is.
+constexpr int pairtextmax = 1400; // two parts of up to 660 characters
+int pairtext(char *out, double v, double u, Display d, bool digitsgiven);
+
 /// What a value text says wrongly of its value: nothing, a nonzero value
 /// that shows as zeros, or more significant digits than a double holds
 /// (those after the 17th are noise of the binary value).
@@ -64,3 +77,7 @@ inline bool faultless(double v, Display d) {
 /// The fault of text, the value text of v; digits receives the count of
 /// significant digits that text shows.
 Textfault textfault(std::string_view text, double v, int &digits);
+/// The fault of a pair's text: an uncertainty that is not zero and shows as
+/// zeros, or a part that shows more digits than a double holds. A value that
+/// shows as zeros beside its uncertainty is no fault: it is zero within it.
+Textfault pairfault(std::string_view text, double v, double u, int &digits);

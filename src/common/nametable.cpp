@@ -44,16 +44,20 @@ int Nametable::add(std::string_view name) {
   return i;
 }
 
-void Nametable::assign(int slot, double value, State state) {
+void Nametable::assign(int slot, double value, State state, int unc) {
   Slot &s = slots[static_cast<size_t>(slot)];
-  if (saves > 0) undo.push_back(Undo{slot, s.value, s.state});
+  if (saves > 0) undo.push_back(Undo{slot, s.value, s.state, s.unc});
+  else if (s.unc >= 0) std::vector<Upart>().swap(uncertain[static_cast<size_t>(s.unc)]); // no other slot has them
   s.value = value;
   s.state = state;
+  s.unc = unc;
 }
 
 void Nametable::clear() {
   slots.clear();
   index.clear();
+  uncertain.clear();
+  inputs = 0;
   bylength.clear();
   backwards.clear();
   ordered = 0;
@@ -73,6 +77,7 @@ void Nametable::restore(size_t mark) {
     const Undo &u = undo.back();
     slots[static_cast<size_t>(u.slot)].value = u.value;
     slots[static_cast<size_t>(u.slot)].state = u.state;
+    slots[static_cast<size_t>(u.slot)].unc = u.unc;
     undo.pop_back();
   }
 }

@@ -3,9 +3,18 @@
 // back is the value and the state of each slot.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+/// One part of the standard uncertainty of a value: its derivative by one
+/// uncertain input (a '+-' that a formula computed) times that input's
+/// uncertainty.
+struct Upart {
+  uint32_t input;
+  double part;
+};
 
 struct Nametable {
   enum State : unsigned char {
@@ -17,9 +26,15 @@ struct Nametable {
     std::string name;
     double value = 0;
     State state = unset;
+    int unc = -1; // the uncertain parts of the value, in uncertain; -1: a plain number
   };
 
   std::vector<Slot> slots; // in the order in which the names were first met
+  /// The parts of every value with an uncertainty that a name was given, in
+  /// order, each by input. A slot points at its value's parts, so that a
+  /// tabularx pass that puts a slot back puts its parts back with it.
+  std::vector<std::vector<Upart>> uncertain;
+  uint32_t inputs = 0; // the uncertain inputs made so far, each a number of its own
 
   /// The names in lower case, grouped by their length and each group in
   /// order, and the same names written backwards: for the search of a name
@@ -37,8 +52,11 @@ struct Nametable {
   int find(std::string_view name) const;
   /// The slot of a name, made (unset) where there is none yet.
   int add(std::string_view name);
-  /// Gives a slot a value and a state; the only way slots change.
-  void assign(int slot, double value, State state);
+  /// Gives a slot a value, a state and the parts of its uncertainty (unc,
+  /// -1 for none); the only way slots change. The parts of the value it had
+  /// are given up where no tabularx save can put them back: a sum of
+  /// measurements built up one formula at a time would keep them all.
+  void assign(int slot, double value, State state, int unc = -1);
   void clear();
 
   /// What a tabularx pass restores. save() returns a mark; restore(mark)
@@ -55,6 +73,7 @@ private:
     int slot;
     double value;
     State state;
+    int unc;
   };
   std::vector<Undo> undo; // the changes since the oldest open save, in order
   int saves = 0;          // saves open

@@ -24,6 +24,18 @@ void S_failed(std::string_view text, const Note &err, int64_t textat) {
   failedvalue(noteplace(err, textat), err.msg);
 }
 
+/// Where a warning about the value shown points: its display code, or the command.
+Place S_shownat(const Formularesult &f, int64_t textat) {
+  return f.displayat >= 0 ? Place{here.src, textat + f.displayat, {}} : here;
+}
+
+/// The log line and the value line of a value with an uncertainty.
+[[gnu::cold]] void S_uncertain(const Formularesult &f, std::string_view text, std::string_view name, int64_t textat) {
+  logline(argcount - 1, text, name, f.value, f.shown ? "f>" : "f=", f.uncertainty);
+  if (!f.shown) qovfileempty();
+  else showpair(f.value, f.uncertainty, f.display, f.digitsgiven, S_shownat(f, textat));
+}
+
 /// The text of a formula that does not stand whole in the reader's buffer;
 /// kept, so that reading one costs no allocation.
 std::string S_copy;
@@ -55,7 +67,11 @@ void qovfcommand(Reader &src) {
   tellnotes(f.warnings, textat);
   std::string_view name = f.targetat >= 0 ? t.substr(static_cast<size_t>(f.targetat), static_cast<size_t>(f.targetlen))
                                           : std::string_view();
+  if (f.uncertain) [[unlikely]] {
+    S_uncertain(f, t, name, textat);
+    return;
+  }
   logline(argcount - 1, t, name, f.value, f.shown ? "f>" : "f=");
   if (!f.shown) qovfileempty();
-  else showvalue(f.value, f.display, f.displayat >= 0 ? Place{here.src, textat + f.displayat, {}} : here);
+  else showvalue(f.value, f.display, S_shownat(f, textat));
 }

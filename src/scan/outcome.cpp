@@ -9,9 +9,15 @@
 #include "common/diag.h"
 #include "common/digits.h"
 
-void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op) {
+namespace {
+
+/// The log line, unc null for a value without an uncertainty; written into
+/// both forms of logline, so that the usual one passes every argument in a
+/// register.
+[[gnu::always_inline]] inline void S_logline(int64_t number, std::string_view text, std::string_view shown, double v,
+                                             const char *op, const double *unc) {
   const size_t oplen = std::strlen(op);
-  char *out = logfile.reserve(24 + text.size() + shown.size() + numtextmax + oplen + 16);
+  char *out = logfile.reserve(24 + text.size() + shown.size() + 2 * numtextmax + oplen + 20);
   char *p = putdigits(out, static_cast<uint64_t>(number));
   *p++ = ' ';
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
@@ -23,12 +29,26 @@ void logline(int64_t number, std::string_view text, std::string_view shown, doub
   *p++ = ':';
   *p++ = '=';
   p += numtext(p, v, 6);
+  if (unc) [[unlikely]] {
+    std::memcpy(p, " +- ", 4);
+    p += numtext(p + 4, *unc, 6) + 4;
+  }
   *p++ = ' ';
   *p++ = '(';
   std::memcpy(p, op, oplen);
   p += oplen;
   std::memcpy(p, ") \n", 3);
   logfile.commit(static_cast<size_t>(p + 3 - out));
+}
+
+} // namespace
+
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op) {
+  S_logline(number, text, shown, v, op, nullptr);
+}
+
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op, double unc) {
+  S_logline(number, text, shown, v, op, &unc);
 }
 
 namespace {
@@ -68,6 +88,22 @@ void checkshown(std::string_view shown, double v, const Place &where, int reg, s
   int digits;
   const Textfault f = textfault(shown, v, digits);
   if (f != Textfault::none) S_textfault(f, digits, v, shown, where, reg, text);
+}
+
+void showpair(double v, double u, Display d, bool digitsgiven, const Place &where) {
+  const std::string_view shown = qovfilepair(v, u, d, digitsgiven);
+  int digits;
+  const Textfault f = pairfault(shown, v, u, digits);
+  if (f == Textfault::none || warningskipped()) return;
+  const std::string q = quoted(shown);
+  if (f == Textfault::zeros)
+    diagnose(Level::warning, where,
+             "the uncertainty " + S_g(u) + " prints as zeros in " + q +
+                 ": leave out the display code, and the uncertainty sets the decimals");
+  else
+    diagnose(Level::warning, where,
+             "the value prints as " + q + ", " + std::to_string(digits) + " significant digits where a number holds " +
+                 std::to_string(doubledigits) + ": write the display code >e for scientific notation");
 }
 
 void failedvalue(const Place &where, std::string_view msg) {

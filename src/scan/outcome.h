@@ -12,8 +12,10 @@
 
 /// Writes "N text}-> SHOWN:=VALUE (OPERATION) " to the log: the number of the
 /// expression (from 0), its text, what it shows (a register, a result code
-/// or a name) and the value, with six decimals.
+/// or a name) and the value, with six decimals; a value with an uncertainty
+/// as "VALUE +- UNCERTAINTY".
 void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op);
+void logline(int64_t number, std::string_view text, std::string_view shown, double v, const char *op, double unc);
 
 /// A value that could not be computed: the error at where (told once, not
 /// again in the later passes over a tabularx body), the console's message
@@ -31,6 +33,10 @@ inline void showvalue(double v, Display d, const Place &where, int reg = -1, std
   if (!faultless(v, d)) [[unlikely]]
     checkshown(shown, v, where, reg, text);
 }
+
+/// Writes the value line of v with the uncertainty u (pairtext), with the
+/// warnings about its text.
+void showpair(double v, double u, Display d, bool digitsgiven, const Place &where);
 
 /// The place of a note about the command at here, whose text begins at
 /// the offset textat of its file.

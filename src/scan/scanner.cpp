@@ -67,7 +67,11 @@ void S_expression(Reader &src) {
   auto sh = std::to_chars(shown, shown + sizeof shown, r.shown);
   logline(argcount - 1, text, std::string_view(shown, static_cast<size_t>(sh.ptr - shown)),
           r.shown >= 0 ? qovout[r.shown] : r.last, r.operation);
-  if (r.shown == noresult)
+  if (r.plusminus >= 0) [[unlikely]]
+    failedvalue(Place{here.src, textat + r.plusminus, {}},
+                "'+-' gives a value an uncertainty, which registers cannot hold: only a formula computes with one, "
+                "as in \\qovf{L = 0.750 +- 0.002}");
+  else if (r.shown == noresult)
     failedvalue(here, "operator '" + std::string(r.operation) + "' without two registers in " +
                           quoted("\\qov{" + std::string(text) + "}") + ": the expression shows no value");
   else if (r.shown == nooutput) qovfileempty();

@@ -203,7 +203,7 @@ TEST_F(Formulas, Errors) {
       {"sqr(2)", 0, "unknown function 'sqr' (did you mean 'sqrt'?)"},
       {"Sin(2)", 0, "unknown function 'Sin' (did you mean 'sin'?)"},
       {"log(2)", 0, "unknown function 'log': write ln for the natural logarithm, log10 for base 10"},
-      {"foo(2)", 0, "unknown function 'foo' (the functions are sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round, floor, ceil, sum, mean, sd)"},
+      {"foo(2)", 0, "unknown function 'foo' (the functions are sqrt, exp, ln, log10, sin, cos, tan, asin, acos, atan, abs, min, max, round, floor, ceil, sum, mean, sd, val, unc)"},
       {"g(2)", 0, "'g' is not a function (write g*(...) for a product)"},
       {"pi (2)", 0, "'pi' is not a function (write pi*(...) for a product)"},
       {"r1(2)", 0, "'r1' is not a function (write r1*(...) for a product)"},

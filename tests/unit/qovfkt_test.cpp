@@ -127,6 +127,22 @@ TEST_F(Qovfkt, TextsOutsideTheForms) {
   for (const Case &c : cases) check(c);
 }
 
+// A '+-' in a literal is an uncertainty, which no register holds: the
+// expression computes nothing and fails where the '+-' stands. Between
+// registers, '+' and '-' stay operators (the last one counts).
+TEST_F(Qovfkt, PlusMinusInALiteralFails) {
+  const std::pair<const char *, int> failing[] = {{"5:1.0+-0.1>", 5}, {"5:+-0.1>", 2}, {"5: 1 +- 0.1=", 5}};
+  for (auto [text, at] : failing) {
+    const Case c{text, noresult, "+-", 0, {}};
+    check(c);
+    EXPECT_EQ(run(text).plusminus, at) << text;
+  }
+  for (const Case &c : {Case{"1:2:+-=4:>", 4, "->", 0, {{4, -1}}}, Case{"1:+-2:=>", 399, "->", 0, {{399, -1}}}}) {
+    check(c);
+    EXPECT_EQ(run(c.text).plusminus, -1) << c.text;
+  }
+}
+
 // A lone 'l' or 'a' names no function after any earlier expression, which
 // leaves the byte of the variant as '>', '=' or nothing: the accumulator
 // stays 0.
