@@ -5,7 +5,6 @@
 
 #include "common/diag.h"
 #include "common/state.h"
-#include "scan/scanner.h"
 
 Regionstate region;
 
@@ -49,7 +48,7 @@ bool S_skipgroup(Reader &src) {
 /// ']', with braces counted and the commands in it handled as everywhere;
 /// false at the end of the file, or at a '}' that closes an optional
 /// argument's surroundings.
-bool S_scanto(Reader &src, int close, std::string &name) {
+bool S_scanto(Reader &src, int close, std::string &name, Commandscan scan) {
   long depth = 0;
   for (;;) {
     int c = src.get();
@@ -58,7 +57,7 @@ bool S_scanto(Reader &src, int close, std::string &name) {
     case '%':
       if (!src.skipline()) return false;
       break;
-    case '\\': scancommand(src, name); break;
+    case '\\': scan(src, name); break;
     case '{': ++depth; break;
     case '}':
       if (depth-- == 0) return close == '}';
@@ -94,10 +93,10 @@ bool S_parameters(Reader &src) {
 
 /// The optional arguments of \newcommand and \newenvironment: their default
 /// values are typeset at each use, as the body is.
-bool S_options(Reader &src, std::string &name) {
+bool S_options(Reader &src, std::string &name, Commandscan scan) {
   while (src.skipspace() == '[') {
     src.get();
-    if (!S_scanto(src, ']', name)) return false;
+    if (!S_scanto(src, ']', name, scan)) return false;
   }
   return true;
 }
@@ -136,7 +135,7 @@ constexpr S_def S_defs[] = {
 
 /// Reads a definition's head up to its first body; false where it is not
 /// one that LaTeX would take.
-bool S_readhead(Reader &src, S_head head, std::string &name) {
+bool S_readhead(Reader &src, S_head head, std::string &name, Commandscan scan) {
   if ((head == S_head::command || head == S_head::environment) && src.skipspace() == '*') src.get();
   switch (head) {
   case S_head::def:
@@ -144,10 +143,10 @@ bool S_readhead(Reader &src, S_head head, std::string &name) {
     src.get();
     S_csname(src);
     return S_parameters(src);
-  case S_head::command: return S_defname(src) && S_options(src, name);
-  case S_head::environment: return src.openarg() && S_skipgroup(src) && S_options(src, name);
-  case S_head::document: return S_defname(src) && src.openarg() && S_scanto(src, '}', name);
-  case S_head::documentenv: return src.openarg() && S_skipgroup(src) && src.openarg() && S_scanto(src, '}', name);
+  case S_head::command: return S_defname(src) && S_options(src, name, scan);
+  case S_head::environment: return src.openarg() && S_skipgroup(src) && S_options(src, name, scan);
+  case S_head::document: return S_defname(src) && src.openarg() && S_scanto(src, '}', name, scan);
+  case S_head::documentenv: return src.openarg() && S_skipgroup(src) && src.openarg() && S_scanto(src, '}', name, scan);
   }
   return false;
 }
@@ -177,7 +176,7 @@ void warnregion(const char *word) {
                  "exactly once; write " + w + " where the text is typeset");
 }
 
-void definition(Reader &src, int c, std::string &name) {
+void definition(Reader &src, int c, std::string &name, Commandscan scan) {
   char buf[32];
   std::string_view w = S_word(src, c, buf);
   // A definition inside a body is counted with that body's braces, and one
@@ -187,10 +186,10 @@ void definition(Reader &src, int c, std::string &name) {
   if (d == std::end(S_defs)) return;
   const Regionstate outside = region;
   region = Regionstate{Region::body, d->word, d->head == S_head::environment || d->head == S_head::documentenv, 0};
-  if (S_readhead(src, d->head, name)) {
+  if (S_readhead(src, d->head, name, scan)) {
     const int bodies = region.environment ? 2 : 1;
     for (int b = 0; b < bodies && src.openarg(); ++b)
-      if (!S_scanto(src, '}', name)) break;
+      if (!S_scanto(src, '}', name, scan)) break;
   }
   region = outside;
 }

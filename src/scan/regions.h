@@ -22,10 +22,13 @@ extern Regionstate region;
 /// Warns about the \qov or \qovf (word) at here, inside the region.
 void warnregion(const char *word);
 
+/// The scan's handling of a command, after its backslash; name keeps the
+/// name of an environment or a file from one command to the next.
+using Commandscan = void (*)(Reader &src, std::string &name);
 /// After a backslash and c, one of "nrpdgxeNRPD": reads the command word;
 /// for a definition, its head and its bodies, with the commands in them
-/// scanned as everywhere (name keeps their names).
-void definition(Reader &src, int c, std::string &name);
+/// handed to scan, as everywhere.
+void definition(Reader &src, int c, std::string &name, Commandscan scan);
 /// After "\i" with an 'f' next: a conditional. \iffalse begins a region.
 void conditional(Reader &src);
 /// After "\f" in a false region: \fi ends the conditional it stands in.

@@ -213,6 +213,9 @@ void S_qov(Reader &src) {
   if (src.openarg()) S_value(src, formula);
 }
 
+/// A command inside the body of a definition, handled as everywhere.
+void S_nested(Reader &src, std::string &name);
+
 /// After a backslash and c: hands the command to its recogniser. Any other
 /// character, a backslash or a percent sign included, ends the match and is
 /// consumed.
@@ -225,7 +228,7 @@ void S_command(Reader &src, int c, std::string &name) {
   case 'e':
     switch (src.peek()) {
     case 'x': excludecomment(src); return;
-    case 'd': definition(src, c, name); return;
+    case 'd': definition(src, c, name, S_nested); return;
     case 'l': conditionalelse(src); return;
     default: endenv(Endform::logged, src, name); return;
     }
@@ -256,7 +259,7 @@ void S_command(Reader &src, int c, std::string &name) {
   case 'N':
   case 'R':
   case 'P':
-  case 'D': definition(src, c, name); return;
+  case 'D': definition(src, c, name, S_nested); return;
   default: return;
   }
 }
@@ -269,9 +272,9 @@ inline void S_scancommand(Reader &src, std::string &name) {
   else S_command(src, src.get(), name);
 }
 
-} // namespace
+void S_nested(Reader &src, std::string &name) { S_scancommand(src, name); }
 
-void scancommand(Reader &src, std::string &name) { S_scancommand(src, name); }
+} // namespace
 
 void qovmain(Reader &src) {
   // A definition or a false conditional begun in this file ends with it.

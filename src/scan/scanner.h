@@ -16,6 +16,3 @@ constexpr size_t includebufsize = 16 * 1024;
 /// Scans from where src stands to its end: skips comments, hands commands
 /// to their recognisers, evaluates every \qov{...} and follows included files.
 void qovmain(Reader &src);
-/// After a backslash: hands the command to its recogniser. name keeps the
-/// name of an environment or a file from one command to the next.
-void scancommand(Reader &src, std::string &name);
