@@ -152,6 +152,17 @@ void S_open(Reader &f, const std::string &name, const std::string &other, const 
 /// A chapter that \includeonly leaves out is scanned too, silently: LaTeX
 /// sets its counters from the chapter's .aux, so the values after it are
 /// those of a run that reads it.
+/// Why a file that is not there is passed over.
+std::string S_missingwhy(const std::string &name, bool leftout) {
+  if (leftout)
+    return "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
+           "as LaTeX passes it over, and the registers it would set keep their values";
+  const std::string where = region.kind == Region::iffalse
+                                ? std::string("between \\iffalse and its \\fi, where LaTeX never reads it")
+                                : "in a definition by \\" + std::string(region.cmd) + ", which LaTeX reads at each use";
+  return "no file " + quoted(name) + ", named " + where + ": it is passed over, and what it would set keeps its value";
+}
+
 void S_follow(Included kind, const std::string &written) {
   const bool isinclude = kind != Included::input;
   const bool leftout = kind == Included::leftout;
@@ -161,14 +172,15 @@ void S_follow(Included kind, const std::string &written) {
   const std::string name = S_filename(isinclude, written, other, missing);
   const Place cmd = here;
   // A left-out chapter whose file is not there is passed over, as LaTeX
-  // passes it over with a warning.
-  if (leftout && missing) {
-    // Listed all the same: the chapter appearing later changes the values.
+  // passes it over with a warning. So is a file named in text that LaTeX
+  // does not read here: between \iffalse and its \fi it never reads it,
+  // and in a definition it reads it at each use, often a file that the
+  // LaTeX run writes itself first (fancyvrb's VerbatimOut).
+  if (missing && (leftout || region.kind != Region::none)) {
+    // Listed all the same: the file appearing later changes the values.
     Readfile &listed = readfile(name);
     if (listed.md5.empty()) listed.md5 = "none";
-    diagnose(Level::warning, cmd,
-             "no file " + quoted(name) + " for this chapter, which \\includeonly leaves out: it is passed over, "
-             "as LaTeX passes it over, and the registers it would set keep their values");
+    diagnose(Level::warning, cmd, S_missingwhy(name, leftout));
     return;
   }
   const bool wassilent = silent;
